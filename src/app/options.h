@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace unveil {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  bool report = false;
+  bool dev = false;
+  std::optional<int64_t> frames;   // run this many frames, then stop
+  std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent
+  std::string data_dir;            // empty: the user data folder
+  std::string screenshot;          // PNG of the last frame
+  int cheat_clear = 0;             // every N frames, push the flow forward without a blade
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: the message to print, exit status 2
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace unveil

@@ -1,0 +1,86 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+#include "engine/core/input_state.h"
+
+namespace unveil {
+namespace {
+enum class EventKind { down, move, up, key };
+struct Event {
+  EventKind kind;
+  int finger;
+  vec2 pos;
+};
+struct State {
+  std::vector<Event> queue;
+  std::vector<Touch> touches;
+  std::vector<int> keys_down;
+  bool primary_down = false, primary_held = false, primary_up = false;
+  vec2 mouse;
+};
+State& st() {
+  static State s;
+  return s;
+}
+Touch* find(int finger) {
+  for (auto& t : st().touches)
+    if (t.finger_id == finger) return &t;
+  return nullptr;
+}
+}  // namespace
+
+namespace detail {
+void input_begin_frame() {
+  State& s = st();
+  // Touches that ended last frame leave; the rest are stationary until an event says otherwise.
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
+  for (auto& t : s.touches) t.phase = TouchPhase::stationary;
+  s.keys_down.clear();
+  s.primary_down = s.primary_up = false;
+  for (const Event& e : s.queue) {
+    switch (e.kind) {
+      case EventKind::down:
+        if (Touch* t = find(e.finger)) { t->phase = TouchPhase::began; t->position = e.pos; }
+        else s.touches.push_back({e.finger, e.pos, TouchPhase::began});
+        if (e.finger == 0) { s.primary_down = true; s.primary_held = true; s.mouse = e.pos; }
+        break;
+      case EventKind::move:
+        if (Touch* t = find(e.finger)) {
+          t->position = e.pos;
+          if (t->phase != TouchPhase::began) t->phase = TouchPhase::moved;
+        }
+        if (e.finger == 0) s.mouse = e.pos;
+        break;
+      case EventKind::up:
+        if (Touch* t = find(e.finger)) { t->position = e.pos; t->phase = TouchPhase::ended; }
+        if (e.finger == 0) { s.primary_up = true; s.primary_held = false; s.mouse = e.pos; }
+        break;
+      case EventKind::key:
+        s.keys_down.push_back(e.finger);
+        break;
+    }
+  }
+  s.queue.clear();
+}
+}  // namespace detail
+
+namespace input {
+bool get_mouse_button_down(int button) { return button == 0 && st().primary_down; }
+bool get_mouse_button(int button) { return button == 0 && st().primary_held; }
+bool get_mouse_button_up(int button) { return button == 0 && st().primary_up; }
+vec2 mouse_position() { return st().mouse; }
+const std::vector<Touch>& touches() { return st().touches; }
+int touch_count() { return static_cast<int>(st().touches.size()); }
+bool get_key_down(int key_code) {
+  auto& k = st().keys_down;
+  return std::find(k.begin(), k.end(), key_code) != k.end();
+}
+void queue_pointer_down(int finger_id, vec2 p) { st().queue.push_back({EventKind::down, finger_id, p}); }
+void queue_pointer_move(int finger_id, vec2 p) { st().queue.push_back({EventKind::move, finger_id, p}); }
+void queue_pointer_up(int finger_id, vec2 p) { st().queue.push_back({EventKind::up, finger_id, p}); }
+void queue_key_down(int key_code) { st().queue.push_back({EventKind::key, key_code, {}}); }
+void reset() { st() = State{}; }
+}  // namespace input
+
+}  // namespace unveil

@@ -1,0 +1,587 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "engine/core/input_state.h"
+#include "platform/resources.h"
+
+namespace unveil {
+
+namespace {
+// A frame never runs more fixed steps than this; the rest of the backlog is dropped.
+constexpr int kMaxFixedStepsPerFrame = 50;
+}  // namespace
+
+World& World::get() {
+  static World w;
+  return w;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+Object* World::create(std::string_view name, Object* parent, bool as_template) {
+  std::unique_ptr<Object> obj(new Object(name));
+  Object* raw = obj.get();
+  if (parent) {
+    raw->is_template_ = parent->is_template_;
+    raw->parent_ = parent;
+    raw->active_in_hierarchy_ = parent->active_in_hierarchy_;
+    parent->children_.push_back(std::move(obj));
+  } else if (as_template) {
+    raw->is_template_ = true;
+    templates_.push_back(std::move(obj));
+  } else {
+    roots_.push_back(std::move(obj));
+  }
+  return raw;
+}
+
+void World::attach(Object& obj, std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = &obj;
+  obj.components_.push_back(std::move(c));
+  if (obj.is_template_) return;
+  raw->registered_ = true;
+  raw->slot_ = static_cast<uint32_t>(components_.size());
+  components_.push_back(raw);
+  sync(*raw);
+}
+
+void World::forget(Component& c) {
+  stop_sequences_of(c);
+  if (c.registered_) {
+    components_[c.slot_] = nullptr;
+    ++free_components_;
+    c.registered_ = false;
+  }
+}
+
+void World::sync(Component& c) {
+  if (suspend_ > 0 || !c.object_ || c.object_->is_template_) return;
+  Object& o = *c.object_;
+  if (!o.active_in_hierarchy_) {
+    if (c.enable_notified_) {
+      c.enable_notified_ = false;
+      stop_sequences_of(c);
+      c.on_disable();
+    }
+    return;
+  }
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  bool want = c.enabled_ && o.active_in_hierarchy_ && !o.pending_destroy_;
+  if (want && !c.enable_notified_) {
+    c.enable_notified_ = true;
+    if (!c.started_) pending_start_.push_back(Ref<Component>(&c));
+    c.on_enable();
+  } else if (!want && c.enable_notified_) {
+    c.enable_notified_ = false;
+    stop_sequences_of(c);
+    c.on_disable();
+  }
+}
+
+void World::sync_tree(Object& obj) {
+  if (suspend_ > 0 || obj.is_template_) return;
+  Ref<Object> alive(&obj);
+  // Index loops: a handler may add components or children while we walk.
+  for (size_t i = 0; i < obj.components_.size() && alive; ++i) sync(*obj.components_[i]);
+  for (size_t i = 0; alive && i < obj.children_.size(); ++i) sync_tree(*obj.children_[i]);
+}
+
+void World::end_build() {
+  if (suspend_ == 0 || --suspend_ > 0) return;
+  for (size_t i = 0; i < roots_.size(); ++i) sync_tree(*roots_[i]);
+}
+
+void World::reparent(Object& obj, Object* new_parent) {
+  std::unique_ptr<Object> owned;
+  auto take = [&](std::vector<std::unique_ptr<Object>>& v) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == &obj) {
+        owned = std::move(*it);
+        v.erase(it);
+        return;
+      }
+  };
+  take(obj.parent_ ? obj.parent_->children_ : (obj.is_template_ ? templates_ : roots_));
+  if (!owned) return;
+  obj.parent_ = new_parent;
+  if (new_parent) new_parent->children_.push_back(std::move(owned));
+  else (obj.is_template_ ? templates_ : roots_).push_back(std::move(owned));
+}
+
+void World::make_survivor(Object& obj) {
+  Object* root = &obj;
+  while (root->parent_) root = root->parent_;
+  root->survives_load_ = true;
+}
+
+namespace {
+Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap, std::vector<Component*>& made) {
+  Object* o = w.create(src.name(), parent, false);
+  remap.add(src.handle_id(), o);
+  o->set_tag(src.tag());
+  o->set_layer(src.layer());
+  o->set_local_position(src.local_position());
+  o->set_local_rotation(src.local_rotation());
+  o->set_local_scale(src.local_scale());
+  if (!src.active_self()) o->set_active(false);
+  for (size_t i = 0; i < src.component_count(); ++i) {
+    const Component* c = src.component(i);
+    std::unique_ptr<Component> copy = c->clone();
+    remap.add(c->handle_id(), copy.get());
+    made.push_back(copy.get());
+    w.attach(*o, std::move(copy));
+  }
+  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, made);
+  return o;
+}
+}  // namespace
+
+Object* World::instantiate(const Object& original, Object* parent) {
+  if (parent && parent->is_template_) {
+    log_error("instantiate: cannot place a copy inside a template");
+    return nullptr;
+  }
+  RefRemap remap;
+  std::vector<Component*> made;
+  begin_build();
+  Object* copy = clone_tree(*this, original, parent, remap, made);
+  for (Component* c : made) c->remap_refs(remap);
+  --suspend_;
+  copy->refresh_hierarchy_activity();
+  sync_tree(*copy);
+  return copy;
+}
+
+void World::destroy_later(Object* obj) {
+  if (!obj || obj->pending_destroy_) return;
+  if (obj->is_template_) {
+    log_error("destroy: templates are owned by the resources and never destroyed: " + obj->name());
+    return;
+  }
+  obj->pending_destroy_ = true;
+  destroy_queue_.push_back(Ref<Object>(obj));
+}
+
+Object* World::find(std::string_view name) const {
+  std::vector<Object*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (!o->active_in_hierarchy_) continue;
+    if (o->name_ == name) return o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> out;
+  out.reserve(roots_.size());
+  for (auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+void World::notify_destroy(Object& obj) {
+  Ref<Object> alive(&obj);
+  for (size_t i = 0; alive && i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.enable_notified_) {
+      c.enable_notified_ = false;
+      stop_sequences_of(c);
+      c.on_disable();
+    }
+  }
+  for (size_t i = 0; alive && i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.awoken_) {
+      c.awoken_ = false;
+      c.on_destroy();
+    }
+  }
+  for (size_t i = 0; alive && i < obj.children_.size(); ++i) notify_destroy(*obj.children_[i]);
+}
+
+void World::destroy_now(Object& obj) {
+  Ref<Object> alive(&obj);
+  obj.pending_destroy_ = true;
+  notify_destroy(obj);
+  if (!alive) return;
+  cancel_tweens_of(obj);
+  std::unique_ptr<Object> owned;
+  auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &obj) {
+      owned = std::move(*it);
+      list.erase(it);
+      break;
+    }
+  // owned's destructor releases the subtree: every Ref to it reads empty from here on.
+}
+
+void World::sweep() {
+  // on_destroy may destroy more objects: keep going until the queue is empty.
+  while (!destroy_queue_.empty()) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(destroy_queue_);
+    for (auto& r : batch)
+      if (Object* o = r.get()) destroy_now(*o);
+  }
+  if (free_components_ > 64 && free_components_ * 4 > components_.size()) {
+    size_t j = 0;
+    for (Component* c : components_)
+      if (c) {
+        c->slot_ = static_cast<uint32_t>(j);
+        components_[j++] = c;
+      }
+    components_.resize(j);
+    free_components_ = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::frame(float real_seconds) {
+  if (!(real_seconds >= 0)) real_seconds = 0;
+  unscaled_delta_ = std::min(real_seconds, time::kMaxFrameDelta);
+  delta_ = unscaled_delta_ * time_scale_;
+  now_ += delta_;
+
+  detail::input_begin_frame();
+  if (hooks_.before_frame) hooks_.before_frame();
+  run_starts();
+
+  accumulator_ += delta_;
+  int steps = 0;
+  while (accumulator_ >= time::kFixedStep - 1e-7 && steps < kMaxFixedStepsPerFrame) {
+    accumulator_ -= time::kFixedStep;
+    ++steps;
+    run_fixed_step();
+  }
+  if (steps == kMaxFixedStepsPerFrame) accumulator_ = 0;
+  if (accumulator_ < 0) accumulator_ = 0;
+  last_fixed_steps_ = steps;
+
+  run_starts();
+  run_updates();
+  resume_sequences(false);
+  run_invokes();
+  run_tweens();
+  if (hooks_.render) hooks_.render();
+  resume_sequences(true);
+  sweep();
+  do_pending_load();
+  ++frame_count_;
+}
+
+void World::run_starts() {
+  while (!pending_start_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pending_start_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->enable_notified_) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+void World::run_fixed_step() {
+  in_fixed_ = true;
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enable_notified_) c->fixed_update();
+  }
+  if (hooks_.physics_step) hooks_.physics_step(time::kFixedStep);
+  in_fixed_ = false;
+}
+
+void World::run_updates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enable_notified_) c->update();
+  }
+}
+
+void World::application_pause(bool paused) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enable_notified_) c->on_application_pause(paused);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timed sequences
+
+SequenceId World::start_sequence(Component& owner, Sequence seq) {
+  auto h = seq.release();
+  if (!h) return {};
+  if (!owner.enable_notified_) {
+    // Like a routine started on an inactive object: it never runs.
+    h.destroy();
+    log_warning("a timed sequence was started on an inactive component and did not run");
+    return {};
+  }
+  SequenceId id{next_sequence_++, 1};
+  sequences_.push_back({Ref<Component>(&owner), h, id});
+  resume(sequences_.back());
+  cleanup_sequences();
+  return id;
+}
+
+void World::resume(Running& r) {
+  // The vector may grow while the routine runs, so work on the handle, not the reference.
+  auto h = r.handle;
+  SequenceId id = r.id;
+  r.running = true;
+  h.promise().wait = WaitKind::none;
+  h.resume();
+  for (auto& s : sequences_)
+    if (s.id == id) {
+      s.running = false;
+      if (h.done()) s.dead = true;
+      break;
+    }
+}
+
+void World::cleanup_sequences() {
+  auto it = std::remove_if(sequences_.begin(), sequences_.end(), [](Running& r) {
+    if (!r.dead || r.running) return false;
+    r.handle.destroy();
+    return true;
+  });
+  sequences_.erase(it, sequences_.end());
+}
+
+void World::resume_sequences(bool end_of_frame_pass) {
+  size_t n = sequences_.size();
+  for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
+    Running& r = sequences_[i];
+    if (r.dead || r.running) continue;
+    if (!r.owner) {
+      r.dead = true;
+      continue;
+    }
+    auto& p = r.handle.promise();
+    bool due = false;
+    if (end_of_frame_pass) due = p.wait == WaitKind::end_of_frame;
+    else if (p.wait == WaitKind::next_frame) due = true;
+    else if (p.wait == WaitKind::seconds) due = now_ + 1e-9 >= p.resume_at;
+    if (due) resume(sequences_[i]);
+  }
+  cleanup_sequences();
+}
+
+void World::stop_sequence(SequenceId id) {
+  for (auto& r : sequences_)
+    if (r.id == id) r.dead = true;
+  cleanup_sequences();
+}
+
+void World::stop_sequences_of(const Component& owner) {
+  bool any = false;
+  for (auto& r : sequences_)
+    if (r.owner.id() == owner.handle_id()) r.dead = any = true;
+  if (any) cleanup_sequences();
+}
+
+size_t World::running_sequence_count() const {
+  size_t n = 0;
+  for (auto& r : sequences_) n += r.dead ? 0 : 1;
+  return n;
+}
+
+void wait_seconds::await_suspend(Sequence::handle_type h) const noexcept {
+  h.promise().wait = WaitKind::seconds;
+  h.promise().resume_at = World::get().now() + seconds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void World::invoke(Component& owner, std::string_view method, float seconds) {
+  delayed_.push_back({Ref<Component>(&owner), std::string(method), now_ + std::max(0.0f, seconds)});
+}
+
+void World::cancel_invoke(const Component& owner, std::string_view method) {
+  std::erase_if(delayed_, [&](const Delayed& d) {
+    return d.owner.id() == owner.handle_id() && (method.empty() || d.method == method);
+  });
+}
+
+bool World::is_invoking(const Component& owner, std::string_view method) const {
+  for (auto& d : delayed_)
+    if (d.owner.id() == owner.handle_id() && (method.empty() || d.method == method)) return true;
+  return false;
+}
+
+void World::run_invokes() {
+  std::vector<Delayed> due;
+  std::erase_if(delayed_, [&](Delayed& d) {
+    if (!d.owner) return true;
+    if (now_ + 1e-9 < d.due) return false;
+    due.push_back(std::move(d));
+    return true;
+  });
+  std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.due < b.due; });
+  for (auto& d : due)
+    if (Component* c = d.owner.get(); c && !c->on_message(d.method))
+      log_error("delayed call \"" + d.method + "\" on \"" + c->object()->name() + "\" has no receiver");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tweens
+
+namespace {
+vec3 read(const Object& o, int kind, Space space) {
+  if (kind == 0) return space == Space::world ? o.position() : o.local_position();
+  return space == Space::world ? o.euler_angles() : o.local_euler_angles();
+}
+void write(Object& o, int kind, Space space, vec3 v) {
+  if (kind == 0) space == Space::world ? o.set_position(v) : o.set_local_position(v);
+  else space == Space::world ? o.set_euler_angles(v) : o.set_local_euler_angles(v);
+}
+float shortest_target(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d < -180.0f) d += 360.0f;
+  return from + d;
+}
+}  // namespace
+
+TweenId World::add_tween(Object& obj, int kind, int axis, vec3 target, float seconds, Ease curve, Space space,
+                         std::function<void()> on_complete) {
+  for (auto& t : tweens_)
+    if (!t.dead && t.kind == kind && t.target.id() == obj.handle_id()) t.dead = true;
+  Tween t;
+  t.id = {next_tween_++, 1};
+  t.target = Ref<Object>(&obj);
+  t.kind = kind;
+  t.axis = axis;
+  t.space = space;
+  t.from = read(obj, kind, space);
+  t.to = t.from;
+  if (axis == 3) t.to = target;
+  else t.to[axis] = target[axis];
+  if (kind == 1)
+    for (int i = 0; i < 3; ++i) t.to[i] = shortest_target(t.from[i], t.to[i]);
+  t.seconds = std::max(seconds, 0.0f);
+  t.curve = curve;
+  t.on_complete = std::move(on_complete);
+  tweens_.push_back(std::move(t));
+  return tweens_.back().id;
+}
+
+void World::run_tweens() {
+  size_t n = tweens_.size();
+  std::vector<std::function<void()>> done;
+  for (size_t i = 0; i < n; ++i) {
+    Tween& t = tweens_[i];
+    if (t.dead) continue;
+    Object* o = t.target.get();
+    if (!o) {
+      t.dead = true;
+      continue;
+    }
+    t.elapsed += delta_;
+    float k = t.seconds > 0 ? std::min(t.elapsed / t.seconds, 1.0f) : 1.0f;
+    float e = ease(t.curve, k);
+    vec3 cur = read(*o, t.kind, t.space);
+    vec3 v = lerp(t.from, t.to, e);
+    if (t.kind == 1) cur = t.from;  // a rotation tween owns all three angles while it runs
+    if (t.axis == 3) cur = v;
+    else cur[t.axis] = v[t.axis];
+    write(*o, t.kind, t.space, cur);
+    if (k >= 1.0f) {
+      t.dead = true;
+      if (t.on_complete) done.push_back(std::move(t.on_complete));
+    }
+  }
+  std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+  for (auto& f : done) f();
+}
+
+void World::cancel_tween(TweenId id) {
+  for (auto& t : tweens_)
+    if (t.id == id) t.dead = true;
+}
+
+void World::cancel_tweens_of(const Object& obj) {
+  for (auto& t : tweens_)
+    if (t.target.id() == obj.handle_id()) t.dead = true;
+}
+
+bool World::tween_running(TweenId id) const {
+  for (auto& t : tweens_)
+    if (t.id == id && !t.dead) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::load_now(const std::string& name, const std::function<void()>& build) {
+  // Unload: every root that does not survive goes, with its on_disable/on_destroy steps.
+  std::vector<Ref<Object>> doomed;
+  for (auto& r : roots_)
+    if (!r->survives_load_) doomed.push_back(Ref<Object>(r.get()));
+  for (auto& r : doomed)
+    if (Object* o = r.get()) destroy_now(*o);
+  sweep();
+  std::erase_if(delayed_, [](const Delayed& d) { return !d.owner; });
+  active_scene_ = name;
+  level_loaded_at_ = now_;
+  begin_build();
+  build();
+  end_build();
+}
+
+void World::do_pending_load() {
+  if (pending_load_.empty()) return;
+  std::string name = std::move(pending_load_);
+  pending_load_.clear();
+  scenes::load_scene_now(name);
+}
+
+void World::reset() {
+  std::vector<Ref<Object>> all;
+  for (auto& r : roots_) all.push_back(Ref<Object>(r.get()));
+  for (auto& r : all)
+    if (Object* o = r.get()) destroy_now(*o);
+  destroy_queue_.clear();
+  sweep();
+  for (auto& r : sequences_) r.dead = true;
+  cleanup_sequences();
+  delayed_.clear();
+  tweens_.clear();
+  pending_start_.clear();
+  templates_.clear();
+  components_.clear();
+  free_components_ = 0;
+  suspend_ = 0;
+  hooks_ = {};
+  delta_ = unscaled_delta_ = 0;
+  time_scale_ = 1;
+  now_ = level_loaded_at_ = accumulator_ = 0;
+  frame_count_ = 0;
+  last_fixed_steps_ = 0;
+  active_scene_.clear();
+  pending_load_.clear();
+  input::reset();
+}
+
+}  // namespace unveil

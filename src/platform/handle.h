@@ -1,0 +1,54 @@
+#pragma once
+// Generation-checked handles. Every scene object and component has a slot in one table; a `Ref<T>`
+// names the slot and the generation it saw, so it reads as empty once the thing is destroyed.
+#include <cstddef>
+#include <cstdint>
+
+namespace unveil {
+
+struct HandleId {
+  uint32_t index = 0;  ///< 0 is the null handle
+  uint32_t generation = 0;
+  constexpr bool operator==(const HandleId&) const = default;
+  constexpr explicit operator bool() const { return index != 0; }
+};
+
+/// Base of everything a `Ref` can name. Copying a Handled never copies its slot.
+class Handled {
+ public:
+  Handled();
+  Handled(const Handled&);
+  Handled& operator=(const Handled&) { return *this; }
+  virtual ~Handled();
+  HandleId handle_id() const { return handle_; }
+
+ private:
+  HandleId handle_;
+};
+
+namespace detail {
+Handled* resolve_handle(HandleId id);
+}
+
+/// A non-owning handle that reads as null once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  constexpr Ref() = default;
+  constexpr Ref(std::nullptr_t) {}
+  Ref(T* p) : id_(p ? static_cast<const Handled*>(p)->handle_id() : HandleId{}) {}
+
+  T* get() const { return static_cast<T*>(detail::resolve_handle(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  operator T*() const { return get(); }
+  HandleId id() const { return id_; }
+  bool operator==(const Ref& o) const { return id_ == o.id_; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  HandleId id_;
+};
+
+}  // namespace unveil

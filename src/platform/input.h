@@ -1,0 +1,43 @@
+#pragma once
+// Input as the game reads it, one snapshot per frame: the primary pointer (first touch or left
+// mouse button), the touches with finger ids, and keys (the back key is code 27). Positions are in
+// screen pixels with the origin at the bottom left, y up. Sources (SDL events, a script) queue
+// events; the loop applies them at the start of each frame.
+#include <vector>
+
+#include "platform/math.h"
+
+namespace unveil {
+
+inline constexpr int kKeyBack = 27;
+
+enum class TouchPhase { began, moved, stationary, ended, canceled };
+
+struct Touch {
+  int finger_id = 0;
+  vec2 position;
+  TouchPhase phase = TouchPhase::began;
+};
+
+namespace input {
+/// The primary pointer went down / is held / went up in this frame. Only button 0 exists.
+bool get_mouse_button_down(int button);
+bool get_mouse_button(int button);
+bool get_mouse_button_up(int button);
+/// The primary pointer's last position.
+vec2 mouse_position();
+/// Touches resting or changing in this frame (ended ones are listed in the frame they end).
+const std::vector<Touch>& touches();
+int touch_count();
+bool get_key_down(int key_code);
+
+// Event sources. Finger 0 is the primary pointer (the mouse on a desktop).
+void queue_pointer_down(int finger_id, vec2 position);
+void queue_pointer_move(int finger_id, vec2 position);
+void queue_pointer_up(int finger_id, vec2 position);
+void queue_key_down(int key_code);
+/// Forgets all state and queued events (scene tests, a new run of the program).
+void reset();
+}  // namespace input
+
+}  // namespace unveil

@@ -1,0 +1,253 @@
+#pragma once
+// The scene of objects: a tree of named objects carrying components, with the lifecycle the game's
+// code is written against.
+//
+// Lifecycle of a component (all on the main thread):
+//   awake        once, the first time its object is active in the hierarchy
+//   on_enable    each time it becomes enabled and active in the hierarchy
+//   start        once, before its first update (after every awake of a scene being loaded)
+//   update       once per rendered frame;  fixed_update once per fixed step
+//   on_trigger   when a trigger contact begins and at every fixed step while it lasts
+//   on_disable   each time it stops being enabled and active; its timed sequences end here
+//   on_destroy   when the object is swept at the end of the frame (only if awake ran)
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/placement.h"
+
+namespace unveil {
+
+class Object;
+class Component;
+class Collider;
+class Sequence;
+class World;
+
+/// Maps the handles of a template's tree to the objects and components of its copy, so that a
+/// copied component's references to parts of its own template point into the copy.
+class RefRemap {
+ public:
+  template <class T>
+  void operator()(Ref<T>& r) const {
+    auto it = map_.find(r.id().index);
+    if (it != map_.end() && r.id() == it->second.first) r = Ref<T>(static_cast<T*>(it->second.second));
+  }
+  void add(HandleId from, Handled* to) { map_[from.index] = {from, to}; }
+
+ private:
+  std::unordered_map<uint32_t, std::pair<HandleId, Handled*>> map_;
+};
+
+/// Identifies a running timed sequence of a component; zero is none.
+using SequenceId = HandleId;
+
+class Component : public Handled {
+ public:
+  Component() = default;
+  Component(const Component& o) : Handled(o), enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  Object* object() const { return object_; }
+  bool enabled() const { return enabled_; }
+  /// Synchronous: on_enable/on_disable run before it returns when the effective state changes.
+  void set_enabled(bool on);
+  /// Enabled and its object active in the hierarchy.
+  bool is_active_and_enabled() const;
+
+  /// Runs `seq` at once until its first wait; it then resumes as its waits end. Ends when this
+  /// component is disabled or destroyed.
+  SequenceId start_sequence(Sequence seq);
+  void stop_sequence(SequenceId id);
+  void stop_all_sequences();
+  /// Calls the message handler `method` of this component after `seconds` of game time.
+  void invoke(std::string_view method, float seconds);
+  void cancel_invoke(std::string_view method = {});
+  bool is_invoking(std::string_view method) const;
+
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixed_update() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+  virtual void on_trigger(Collider& /*other*/) {}
+  virtual void on_application_pause(bool /*paused*/) {}
+  /// Runs the operation named `name` if this component has one; returns whether it did.
+  virtual bool on_message(std::string_view /*name*/) { return false; }
+
+  /// A copy with the same field values, for template instantiation.
+  virtual std::unique_ptr<Component> clone() const = 0;
+  /// Rewrites references that point into the template being copied (see RefRemap).
+  virtual void remap_refs(const RefRemap& /*m*/) {}
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enable_notified_ = false;
+  bool started_ = false;
+  bool registered_ = false;
+  uint32_t slot_ = 0;
+};
+
+/// Base for the game's components: supplies clone() through the derived class's copy constructor.
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+class Object final : public Handled {
+ public:
+  ~Object() override;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string_view n) { name_ = n; }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string_view t) { tag_ = t; }
+  bool compare_tag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void set_layer(int l) { layer_ = l; }
+
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  /// Synchronous; setting the value it already has runs nothing.
+  void set_active(bool on);
+
+  Object* parent() const { return parent_; }
+  size_t child_count() const { return children_.size(); }
+  Object* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  /// First direct child of that exact name, active or not; null when none.
+  Object* find_child(std::string_view child_name) const;
+  /// Moves this object under `new_parent` (null: to the scene root), keeping its world pose when
+  /// `keep_world` is set. A template object cannot move into the scene or back.
+  void set_parent(Object* new_parent, bool keep_world = true);
+  /// Release from the parent keeping the world pose.
+  void detach() { set_parent(nullptr, true); }
+  bool is_template() const { return is_template_; }
+
+  template <class T, class... Args>
+  T* add_component(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach_component(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const {
+    if (auto* t = get_component<T>(); t && (include_inactive || active_in_hierarchy_)) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->get_components_in_children<T>(out, include_inactive);
+  }
+  size_t component_count() const { return components_.size(); }
+  Component* component(size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
+
+  // Placement.
+  vec3 local_position() const { return placement_.local_position; }
+  void set_local_position(vec3 p) { placement_.local_position = p; }
+  quat local_rotation() const { return placement_.local_rotation; }
+  void set_local_rotation(quat q) { placement_.local_rotation = q; }
+  vec3 local_scale() const { return placement_.local_scale; }
+  void set_local_scale(vec3 s) { placement_.local_scale = s; }
+  vec3 local_euler_angles() const { return placement_.local_rotation.euler_angles(); }
+  void set_local_euler_angles(vec3 degrees) { placement_.local_rotation = quat::euler(degrees); }
+  vec3 position() const;
+  void set_position(vec3 p);
+  quat rotation() const;
+  void set_rotation(quat q);
+  vec3 euler_angles() const { return rotation().euler_angles(); }
+  void set_euler_angles(vec3 degrees) { set_rotation(quat::euler(degrees)); }
+  /// Turns by Euler angles (degrees) about the object's own axes.
+  void rotate(vec3 degrees) { placement_.local_rotation = (placement_.local_rotation * quat::euler(degrees)).normalized(); }
+  /// Turns by Euler angles (degrees) about the world axes.
+  void rotate_world(vec3 degrees);
+  vec3 forward() const { return rotation() * vec3::forward(); }
+  vec3 right() const { return rotation() * vec3::right(); }
+  vec3 up() const { return rotation() * vec3::up(); }
+  mat4 local_to_world() const;
+  vec3 lossy_scale() const;
+
+  /// The object (a root) and its subtree survive scene loads.
+  void dont_destroy_on_load();
+  bool survives_load() const { return survives_load_; }
+  bool pending_destroy() const { return pending_destroy_; }
+
+ private:
+  friend class World;
+  explicit Object(std::string_view name) : name_(name) {}
+  void attach_component(std::unique_ptr<Component> c);
+  void refresh_hierarchy_activity();
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool is_template_ = false;
+  bool survives_load_ = false;
+  bool pending_destroy_ = false;
+  Placement placement_;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Objects and components created while a batch is open run no lifecycle step until the outermost
+/// batch closes; then every awake and on_enable runs in tree order, as when a scene loads. Use it to
+/// build a group of objects whose fields must be set before they wake.
+class BuildBatch {
+ public:
+  BuildBatch();
+  ~BuildBatch();
+  BuildBatch(const BuildBatch&) = delete;
+  BuildBatch& operator=(const BuildBatch&) = delete;
+};
+
+/// Creates an object in the current scene (or, under a template parent, in that template).
+Object* create_object(std::string_view name, Object* parent = nullptr);
+/// Creates the root of a new object template: it lives outside the scene and runs no lifecycle.
+Object* create_template(std::string_view name);
+/// A deep copy of `original`'s tree (objects, components and their field values) under `parent`
+/// (null: the scene root). Its awake/on_enable steps run before this returns.
+Object* instantiate(const Object& original, Object* parent = nullptr);
+/// Destroys the object and its subtree at the end of the frame. Destroying twice is harmless.
+void destroy(Object* obj);
+/// First active root-level-or-below object with that name, in tree order; null when none.
+Object* find_object(std::string_view name);
+/// The objects at the root of the current scene, in creation order.
+std::vector<Object*> scene_roots();
+
+/// Runs the handler `name` on every component of `obj` that has one. No receiver: one error line.
+void send_message(Object& obj, std::string_view name);
+/// The same, on `obj` and every descendant.
+void broadcast_message(Object& obj, std::string_view name);
+
+}  // namespace unveil
