@@ -1,0 +1,108 @@
+#include "engine/device/sdl_device.h"
+
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+#include "engine/device/web_url.h"
+#include "platform/log.h"
+
+namespace unveil {
+namespace {
+bool any_interface_up() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* i = list; i && !found; i = i->ifa_next) {
+    if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP)) continue;
+    const int family = i->ifa_addr->sa_family;
+    found = family == AF_INET || family == AF_INET6;
+  }
+  freeifaddrs(list);
+  return found;
+}
+}  // namespace
+
+void SdlDevice::set_keep_awake(bool on) {
+  keep_awake_ = on;
+  if (on) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+SafeArea SdlDevice::safe_area() const {
+  return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+}
+
+std::string SdlDevice::system_language() const {
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string name = "Unknown";
+    for (const SDL_Locale* l = locales; l->language && name == "Unknown"; ++l) {
+      std::string code = l->language;
+      if (l->country) code += std::string("_") + l->country;
+      name = language_name_for_locale(code);
+    }
+    SDL_free(locales);
+    if (name != "Unknown") return name;
+  }
+  const char* lang = std::getenv("LANG");
+  return language_name_for_locale(lang ? lang : "");
+}
+
+bool SdlDevice::network_reachable() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!reachability_known_ || now - reachability_checked_ >= std::chrono::seconds(1)) {
+    reachable_ = any_interface_up();
+    reachability_known_ = true;
+    reachability_checked_ = now;
+  }
+  return reachable_;
+}
+
+bool SdlDevice::open_url(std::string_view url) {
+  if (!is_web_url(url)) {
+    log_refused_url(url);
+    return false;
+  }
+  // SDL starts the desktop's opener program directly (fork and exec), with the address as one argument.
+  if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+    log_warning("device: cannot open " + std::string(url) + " (" + SDL_GetError() + ")");
+    return false;
+  }
+  return true;
+}
+
+void SdlDevice::quit() {
+  quit_requested_ = true;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+std::string SdlDevice::platform_name() const {
+#if defined(__ANDROID__)
+  return "android";
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+  return "ios";
+#elif defined(__EMSCRIPTEN__)
+  return "web";
+#else
+  return "linux";
+#endif
+}
+
+void SdlDevice::set_window_size(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+}  // namespace unveil

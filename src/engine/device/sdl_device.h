@@ -1,0 +1,47 @@
+#pragma once
+// The desktop device on SDL: window size from the app, locale from SDL, links through SDL_OpenURL.
+#include <chrono>
+#include <string>
+
+#include "engine/device/locale_language.h"
+#include "platform/device.h"
+
+namespace unveil {
+
+class SdlDevice final : public Device {
+ public:
+  void set_target_frame_rate(int fps) override { frame_rate_ = fps; }
+  int target_frame_rate() const override { return frame_rate_; }
+  /// Takes effect once SDL's video is up; SDL keeps the screen awake by default while it runs.
+  void set_keep_awake(bool on) override;
+  bool keep_awake() const override { return keep_awake_; }
+  int screen_width() const override { return width_; }
+  int screen_height() const override { return height_; }
+  /// A desktop window has no notch or rounded corners: the whole window.
+  SafeArea safe_area() const override;
+  /// From SDL's preferred locales, else $LANG; see language_name_for_locale.
+  std::string system_language() const override;
+  /// An interface other than loopback that is up and has an address; re-checked at most once a second.
+  bool network_reachable() const override;
+  std::string version() const override { return UNVEIL_VERSION; }
+  bool open_url(std::string_view url) override;
+  /// Sets the flag and posts SDL_QUIT so the loop's event pump sees it too.
+  void quit() override;
+  bool quit_requested() const override { return quit_requested_; }
+  std::string platform_name() const override;
+
+  /// The drawable size of the window in pixels; the app calls it on creation and on every resize.
+  void set_window_size(int width, int height);
+
+ private:
+  int frame_rate_ = -1;
+  bool keep_awake_ = true;
+  int width_ = 720;
+  int height_ = 1280;
+  bool quit_requested_ = false;
+  mutable bool reachable_ = false;
+  mutable bool reachability_known_ = false;
+  mutable std::chrono::steady_clock::time_point reachability_checked_{};
+};
+
+}  // namespace unveil

@@ -1,0 +1,34 @@
+#include "engine/headless/headless_device.h"
+
+#include "engine/device/web_url.h"
+
+namespace unveil {
+namespace {
+Device* g_installed = nullptr;
+
+Device& default_device() {
+  static HeadlessDevice d;
+  return d;
+}
+}  // namespace
+
+Device& device() { return g_installed ? *g_installed : default_device(); }
+
+void install_device(Device* d) { g_installed = d; }
+
+bool HeadlessDevice::open_url(std::string_view url) {
+  if (!is_web_url(url)) {
+    log_refused_url(url);
+    return false;
+  }
+  opened_.emplace_back(url);
+  return true;
+}
+
+void HeadlessDevice::set_screen(int width, int height) {
+  width_ = width;
+  height_ = height;
+  safe_area_ = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+}
+
+}  // namespace unveil
