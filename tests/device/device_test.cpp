@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct UrlCase {
   const char* url;
   bool web;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.url)); }
 
 class WebUrl : public ::testing::TestWithParam<UrlCase> {};
 
@@ -112,6 +114,7 @@ struct LocaleCase {
   const char* locale;
   const char* name;
 };
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
 
 class LocaleLanguage : public ::testing::TestWithParam<LocaleCase> {};
 

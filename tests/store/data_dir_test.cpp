@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ struct DirCase {
   const char* home;  // null: unset
   const char* expected;
 };
+void PrintTo(const DirCase& c, std::ostream* os) { *os << '"' << c.expected << '"'; }
 
 class UserDataDir : public ::testing::TestWithParam<DirCase> {
  protected:

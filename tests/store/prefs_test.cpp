@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ struct Damage {
   std::function<void(const std::string& path)> make;
   const char* reason;  // part of the logged reason
 };
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class DamagedStore : public PrefsFolder, public ::testing::WithParamInterface<Damage> {};
 
