@@ -68,6 +68,8 @@ bool SdlDevice::network_reachable() const {
   return reachable_;
 }
 
+std::string SdlDevice::version() const { return UNVEIL_VERSION; }
+
 bool SdlDevice::open_url(std::string_view url) {
   if (!is_web_url(url)) {
     log_refused_url(url);

@@ -23,7 +23,7 @@ class SdlDevice final : public Device {
   std::string system_language() const override;
   /// An interface other than loopback that is up and has an address; re-checked at most once a second.
   bool network_reachable() const override;
-  std::string version() const override { return UNVEIL_VERSION; }
+  std::string version() const override;
   bool open_url(std::string_view url) override;
   /// Sets the flag and posts SDL_QUIT so the loop's event pump sees it too.
   void quit() override;

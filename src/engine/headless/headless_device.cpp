@@ -16,6 +16,8 @@ Device& device() { return g_installed ? *g_installed : default_device(); }
 
 void install_device(Device* d) { g_installed = d; }
 
+HeadlessDevice::HeadlessDevice() : version_(UNVEIL_VERSION) {}
+
 bool HeadlessDevice::open_url(std::string_view url) {
   if (!is_web_url(url)) {
     log_refused_url(url);

@@ -9,6 +9,7 @@ namespace unveil {
 
 class HeadlessDevice final : public Device {
  public:
+  HeadlessDevice();
   void set_target_frame_rate(int fps) override { frame_rate_ = fps; }
   int target_frame_rate() const override { return frame_rate_; }
   void set_keep_awake(bool on) override { keep_awake_ = on; }
@@ -43,7 +44,7 @@ class HeadlessDevice final : public Device {
   SafeArea safe_area_{0, 0, 720, 1280};
   std::string language_ = "English";
   bool reachable_ = false;
-  std::string version_ = UNVEIL_VERSION;
+  std::string version_;  // the build's, until a test sets another
   std::string platform_ = "linux";
   bool quit_requested_ = false;
   std::vector<std::string> opened_;
