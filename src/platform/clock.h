@@ -36,7 +36,8 @@ class Sequence {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::none;
-    double resume_at = 0;  // game time, for WaitKind::seconds
+    double resume_at = 0;     // game time, for WaitKind::seconds
+    uint64_t since_frame = 0;  // the frame it suspended in: a wait never ends in that frame's pass
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -82,7 +83,7 @@ struct end_of_frame {
 /// Waits until the sequence pass of the next frame.
 struct next_frame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::handle_type h) const noexcept { h.promise().wait = WaitKind::next_frame; }
+  void await_suspend(Sequence::handle_type h) const noexcept;
   void await_resume() const noexcept {}
 };
 

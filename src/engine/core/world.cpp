@@ -379,6 +379,7 @@ void World::resume_sequences(bool end_of_frame_pass) {
     auto& p = r.handle.promise();
     bool due = false;
     if (end_of_frame_pass) due = p.wait == WaitKind::end_of_frame;
+    else if (p.since_frame == frame_count_) due = false;
     else if (p.wait == WaitKind::next_frame) due = true;
     else if (p.wait == WaitKind::seconds) due = now_ + 1e-9 >= p.resume_at;
     if (due) resume(sequences_[i]);
@@ -408,6 +409,12 @@ size_t World::running_sequence_count() const {
 void wait_seconds::await_suspend(Sequence::handle_type h) const noexcept {
   h.promise().wait = WaitKind::seconds;
   h.promise().resume_at = World::get().now() + seconds;
+  h.promise().since_frame = World::get().frame_count();
+}
+
+void next_frame::await_suspend(Sequence::handle_type h) const noexcept {
+  h.promise().wait = WaitKind::next_frame;
+  h.promise().since_frame = World::get().frame_count();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/options.h"
+#include "app/report.h"
+#include "platform/numtext.h"
+#include "platform/random.h"
+
+namespace unveil {
+namespace {
+
+TEST(Random, RangesHonourTheirEnds) {
+  random::seed(7);
+  std::set<int> ints;
+  for (int i = 0; i < 20000; ++i) {
+    int v = random::range(-1, 2);
+    ASSERT_GE(v, -1);
+    ASSERT_LT(v, 2);
+    ints.insert(v);
+    float f = random::range(0.0f, 1.0f);
+    ASSERT_GE(f, 0.0f);
+    ASSERT_LE(f, 1.0f);
+    vec3 p = random::inside_unit_sphere();
+    ASSERT_LE(p.sqr_length(), 1.0f);
+  }
+  EXPECT_EQ(ints, (std::set<int>{-1, 0, 1}));
+  EXPECT_EQ(random::range(5, 5), 5) << "an empty range gives its lower end";
+  EXPECT_EQ(random::range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(Random, SameSeedSameDraws) {
+  auto draw = [] {
+    std::vector<float> v;
+    for (int i = 0; i < 50; ++i) v.push_back(random::range(0.0f, 100.0f) + random::range(0, 1000));
+    return v;
+  };
+  random::seed(42);
+  auto a = draw();
+  random::seed(42);
+  EXPECT_EQ(a, draw());
+  random::seed(43);
+  EXPECT_NE(a, draw());
+}
+
+TEST(NumText, FixedTwoDecimals) {
+  struct Case { float v; const char* text; };
+  for (Case c : {Case{1.0f, "1.00"}, Case{0.7f, "0.70"}, Case{0.705f, "0.70"}, Case{0.0f, "0.00"}, Case{-0.001f, "0.00"},
+                 Case{12.345f, "12.35"}, Case{-2.5f, "-2.50"}})
+    EXPECT_EQ(numtext::fixed2(c.v), c.text) << c.v;
+}
+
+TEST(NumText, ParsesWholeNumbersOnly) {
+  struct Case { const char* text; std::optional<int> v; };
+  for (Case c : {Case{"12", 12}, Case{" 12 ", 12}, Case{"-3", -3}, Case{"+4", 4}, Case{"0", 0}, Case{"", std::nullopt},
+                 Case{"1a", std::nullopt}, Case{"abc", std::nullopt}, Case{"1.5", std::nullopt},
+                 Case{"99999999999", std::nullopt}, Case{"- 1", std::nullopt}})
+    EXPECT_EQ(numtext::parse_int(c.text), c.v) << c.text;
+  EXPECT_EQ(numtext::parse_float("1.5"), 1.5f);
+  EXPECT_EQ(numtext::parse_float(" -2 "), -2.0f);
+  EXPECT_EQ(numtext::parse_float("1,5"), std::nullopt);
+  EXPECT_EQ(numtext::parse_float("nan"), std::nullopt);
+}
+
+TEST(Options, ParsesFlagsAndRejectsBadOnes) {
+  auto ok = parse_options({"--headless", "--frames", "600", "--seed", "1", "--data-dir", "/tmp/x", "--report"});
+  EXPECT_TRUE(ok.error.empty());
+  EXPECT_TRUE(ok.options.headless);
+  EXPECT_EQ(ok.options.frames, 600);
+  EXPECT_EQ(ok.options.seed, 1u);
+  EXPECT_EQ(ok.options.data_dir, "/tmp/x");
+  struct Bad { std::vector<std::string> args; const char* says; };
+  for (const Bad& b : {Bad{{"--bogus"}, "--bogus"}, Bad{{"--frames"}, "--frames"}, Bad{{"--frames", "ten"}, "ten"},
+                       Bad{{"--frames", "-1"}, "-1"}, Bad{{"--seed", "--report"}, "--seed"},
+                       Bad{{"--cheat-clear", "0"}, "0"}}) {
+    auto r = parse_options(b.args);
+    EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
+  }
+}
+
+TEST(Report, WritesOneJsonObject) {
+  Report r;
+  r.add("frames", 600);
+  r.add("name", std::string_view("a\"b"));
+  r.add("ok", true);
+  r.add_raw("list", "[1,2]");
+  EXPECT_EQ(r.json(), "{\"frames\": 600, \"name\": \"a\\\"b\", \"ok\": true, \"list\": [1,2]}");
+}
+
+}  // namespace
+}  // namespace unveil
