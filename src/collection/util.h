@@ -1,0 +1,37 @@
+#pragma once
+// The game's static utility class, living on one component of the game scene.
+#include "platform/haptics.h"
+#include "platform/scene.h"
+
+namespace unveil {
+
+class util : public Behaviour<util> {
+ public:
+  static inline util* instance = nullptr;
+
+  // ---- Haptics and cool-down timers -------------------------------------------------------
+  static inline float trampleVelocityY = -1;
+  static inline int fullBallNum = 100;
+
+  /// The in-game camera object (set in the layout).
+  Ref<Object> cam_ingame;
+
+  /// Asks for a haptic of `role` unless vibration is switched off or one was let through less than
+  /// vibCoolTime seconds of game time ago. Dropped requests are not queued and leave the gate alone.
+  static void Vib(HapticRole role);
+
+  void awake() override;
+  void on_destroy() override;
+  /// Counts the cool-downs down by the scaled frame time, so they stand still while paused.
+  void update() override;
+
+ private:
+  static inline float popCoolTimer = 0;
+  static inline float popCoolTime = 0.02f;
+  static inline float popMaxCoolTime = 0.1f;
+  static inline float vibCoolTimer = 0;
+  static inline float vibCoolTime = 0.1f;
+  // ---- end of haptics and cool-down timers ------------------------------------------------
+};
+
+}  // namespace unveil
