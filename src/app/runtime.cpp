@@ -7,6 +7,11 @@
 #include "app/report.h"
 #include "content/content.h"
 #include "engine/core/world.h"
+#include "engine/headless/headless_device.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/sqlite_prefs.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -21,6 +26,12 @@ int run_program(const Options& options) {
   if (options.seed) random::seed(*options.seed);
   else random::seed_from_entropy();
   if (options.report) set_log_quiet(false);
+
+  // The player's records: opened before any scene so every component reads the real store.
+  std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(prefs_path(user_data_dir(options.data_dir)));
+  install_prefs(store.get());
+  HeadlessDevice headless_device;
+  install_device(&headless_device);
 
   World& world = World::get();
   register_content(ContentOptions{options.dev});
@@ -39,6 +50,9 @@ int run_program(const Options& options) {
     run_report_contributors(r);
     std::printf("%s\n", r.json().c_str());
   }
+  world.reset();
+  install_device(nullptr);
+  install_prefs(nullptr);
   return 0;
 }
 
