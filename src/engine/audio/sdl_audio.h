@@ -1,0 +1,91 @@
+#pragma once
+// The audio backend on SDL2_mixer: clips are decoded whole into memory and every voice plays on a
+// mixer channel of its own, so one-shots overlap freely and the music loops on its channel.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/slot_table.h"
+#include "platform/audio.h"
+
+struct Mix_Chunk;
+
+namespace unveil {
+
+class SdlAudio final : public AudioBackend {
+ public:
+  /// Opens the default output (the driver SDL_AUDIODRIVER names, if set). Where no device can be
+  /// opened the backend runs silent, says so once on the log, and every call still works.
+  SdlAudio();
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool available() const override { return open_; }
+  ClipId clip(std::string_view name) override;
+  std::string clip_name(ClipId c) const override;
+  MixerGroupId group(std::string_view name) override;
+  std::string group_name(MixerGroupId g) const override;
+  void set_group_volume(MixerGroupId g, float volume) override;
+  float group_volume(MixerGroupId g) const override;
+
+  SourceId create_source() override;
+  void destroy_source(SourceId s) override;
+  bool valid(SourceId s) const override { return sources_.get(s.index, s.generation) != nullptr; }
+  void set_clip(SourceId s, ClipId c) override;
+  ClipId source_clip(SourceId s) const override;
+  void set_volume(SourceId s, float volume) override;
+  float volume(SourceId s) const override;
+  void set_loop(SourceId s, bool loop) override;
+  bool loop(SourceId s) const override;
+  void set_output(SourceId s, MixerGroupId g) override;
+  MixerGroupId output(SourceId s) const override;
+
+  void play(SourceId s) override;
+  void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f) override;
+  void stop(SourceId s) override;
+  bool is_playing(SourceId s) const override;
+
+  void set_paused(bool paused) override;
+  bool paused() const override { return paused_; }
+
+  /// Output format of the open device (0 when closed); for checks.
+  int frequency() const { return frequency_; }
+  int channels_allocated() const { return static_cast<int>(channel_serial_.size()); }
+
+ private:
+  struct Voice {
+    int channel = -1;
+    uint64_t serial = 0;
+    float scale = 1.0f;
+  };
+  struct Source {
+    ClipId clip;
+    float volume = 1.0f;
+    bool loop = false;
+    MixerGroupId output;
+    Voice main;
+    std::vector<Voice> one_shots;
+  };
+  Source* find(SourceId s, const char* op);
+  const Source* find(SourceId s) const { return sources_.get(s.index, s.generation); }
+  Mix_Chunk* chunk(ClipId c);
+  bool alive(const Voice& v) const;
+  int free_channel();
+  Voice start(Mix_Chunk* ch, bool loop, float gain, float scale);
+  void halt(Voice& v);
+  void apply_volume(const Source& src);
+  float gain_of(const Source& src) const;
+
+  bool open_ = false;
+  int frequency_ = 0;
+  bool paused_ = false;
+  audio_detail::SlotTable<Source> sources_;
+  std::vector<Mix_Chunk*> chunks_;    // by clip index; null until loaded or when silent
+  std::vector<uint8_t> clip_tried_;   // by clip index
+  std::vector<float> group_volumes_;  // by group index; absent reads 1
+  std::vector<uint64_t> channel_serial_;  // the voice that last started on each channel
+  uint64_t next_serial_ = 1;
+};
+
+}  // namespace unveil
