@@ -1,0 +1,24 @@
+#pragma once
+// The GLES 3.0 renderer. It draws into its own framebuffer (multisampled when asked), resolves
+// it at end_frame, shows it in the context's window when that window presents, and keeps the
+// resolved frame for read_pixels.
+#include <memory>
+#include <string>
+
+#include "platform/render.h"
+
+namespace unveil {
+
+class GlContext;
+
+struct GlRendererOptions {
+  int msaa_samples = 4;        ///< 1 turns multisampling off; clamped to what the driver allows
+  int shadow_map_size = 2048;  ///< texels along each side of the sun's shadow map
+};
+
+/// Null, with the reason in `error`, when the shaders or framebuffers cannot be made. The
+/// context must outlive the renderer and be current on the calling thread.
+std::unique_ptr<Renderer> make_gl_renderer(GlContext& context, const GlRendererOptions& options = {},
+                                           std::string* error = nullptr);
+
+}  // namespace unveil

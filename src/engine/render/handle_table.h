@@ -1,0 +1,66 @@
+#pragma once
+// A slot table behind the renderer's generation-checked handles (MeshId, TextureId). Slot 0 is
+// never used, so a zero index is always null; freeing a slot bumps its generation.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace unveil::render_detail {
+
+template <class T>
+class HandleTable {
+ public:
+  struct Key {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+  };
+
+  Key insert(T value) {
+    uint32_t i;
+    if (!free_.empty()) {
+      i = free_.back();
+      free_.pop_back();
+    } else {
+      i = static_cast<uint32_t>(slots_.size());
+      slots_.push_back({});
+    }
+    slots_[i].value = std::move(value);
+    return {i, slots_[i].generation};
+  }
+
+  T* get(uint32_t index, uint32_t generation) {
+    if (index == 0 || index >= slots_.size()) return nullptr;
+    Slot& s = slots_[index];
+    return s.value && s.generation == generation ? &*s.value : nullptr;
+  }
+  const T* get(uint32_t index, uint32_t generation) const {
+    return const_cast<HandleTable*>(this)->get(index, generation);
+  }
+
+  /// Moves the value out and frees the slot; empty when the handle was stale.
+  std::optional<T> take(uint32_t index, uint32_t generation) {
+    T* v = get(index, generation);
+    if (!v) return std::nullopt;
+    std::optional<T> out(std::move(*v));
+    slots_[index].value.reset();
+    ++slots_[index].generation;
+    free_.push_back(index);
+    return out;
+  }
+
+  template <class F>
+  void for_each(F&& f) {
+    for (auto& s : slots_)
+      if (s.value) f(*s.value);
+  }
+
+ private:
+  struct Slot {
+    std::optional<T> value;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 stays empty: the null handle
+  std::vector<uint32_t> free_;
+};
+
+}  // namespace unveil::render_detail

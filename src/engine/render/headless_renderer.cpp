@@ -1,0 +1,84 @@
+// The renderer of headless runs: real handle tables and the GPU renderer's batching, no pixels.
+#include "engine/render/frame_plan.h"
+#include "engine/render/handle_table.h"
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace unveil {
+
+namespace {
+
+class HeadlessRenderer final : public Renderer {
+ public:
+  MeshId create_mesh(const MeshData& data) override {
+    std::string why;
+    if (!data.valid(&why)) {
+      log_error("render: mesh not created: " + why);
+      return {};
+    }
+    auto k = meshes_.insert(static_cast<int>(data.triangle_count()));
+    return {k.index, k.generation};
+  }
+  bool update_mesh(MeshId id, const MeshData& data) override {
+    int* tris = meshes_.get(id.index, id.generation);
+    std::string why;
+    if (!tris || !data.valid(&why)) {
+      log_error(tris ? "render: mesh not updated: " + why : std::string("render: update of a destroyed mesh"));
+      return false;
+    }
+    *tris = static_cast<int>(data.triangle_count());
+    return true;
+  }
+  void destroy_mesh(MeshId id) override { meshes_.take(id.index, id.generation); }
+  bool mesh_alive(MeshId id) const override { return meshes_.get(id.index, id.generation) != nullptr; }
+
+  TextureId create_texture(const TextureDesc& d) override {
+    if (d.width <= 0 || d.height <= 0 || !d.rgba) {
+      log_error("render: texture not created: empty size or no pixels");
+      return {};
+    }
+    auto k = textures_.insert(1);
+    return {k.index, k.generation};
+  }
+  void destroy_texture(TextureId id) override { textures_.take(id.index, id.generation); }
+
+  void begin_frame(int w, int h) override {
+    width_ = w;
+    height_ = h;
+    stats_ = {};
+  }
+  void submit(const RenderList& list) override {
+    auto tris = [this](MeshId id) {
+      const int* t = meshes_.get(id.index, id.generation);
+      return t ? *t : -1;
+    };
+    render_detail::build_plan(list, width_ > 0 ? width_ : 1, height_ > 0 ? height_ : 1, tris, plan_);
+    add(render_detail::plan_stats(list, plan_, tris));
+  }
+  void end_frame() override {}
+  bool read_pixels(Image&) override { return false; }
+  RenderStats stats() const override { return stats_; }
+
+ private:
+  void add(const RenderStats& s) {
+    stats_.cameras += s.cameras;
+    stats_.draw_calls += s.draw_calls;
+    stats_.instances += s.instances;
+    stats_.triangles += s.triangles;
+    stats_.particles += s.particles;
+    stats_.screen_quads += s.screen_quads;
+    stats_.skipped += s.skipped;
+  }
+
+  render_detail::HandleTable<int> meshes_;  // triangle count per mesh
+  render_detail::HandleTable<int> textures_;
+  render_detail::Plan plan_;
+  RenderStats stats_;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_headless_renderer() { return std::make_unique<HeadlessRenderer>(); }
+
+}  // namespace unveil
