@@ -22,6 +22,13 @@ void tell_silent(const std::string& why) {
   log_warning("audio: no audio device could be opened (" + why + "); the game runs silent");
 }
 
+// The mixer marks a held channel with the tick count, and a count of 0 reads as "not held"; SDL's
+// clock reads 0 for the first millisecond after start-up (and once every 49 days), so step past it.
+void hold(int channel) {
+  if (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(channel);
+}
+
 int mix_volume(float gain) { return static_cast<int>(audio_detail::clamp_gain(gain) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
@@ -195,7 +202,7 @@ SdlAudio::Voice SdlAudio::start(Mix_Chunk* ch, bool loop, float gain, float scal
     return v;
   }
   if (paused_) {
-    Mix_Pause(c);
+    hold(c);
     Mix_Volume(c, mix_volume(gain));
   }
   v.channel = c;
@@ -248,7 +255,7 @@ bool SdlAudio::is_playing(SourceId s) const {
 void SdlAudio::set_paused(bool paused) {
   paused_ = paused;
   if (!open_) return;
-  if (paused) Mix_Pause(-1);
+  if (paused) hold(-1);
   else Mix_Resume(-1);
 }
 
