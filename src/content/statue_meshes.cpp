@@ -1,5 +1,6 @@
 // The twelve statues, each combined from primitives. They face -z (towards the player), stand on
 // y = 0 and keep within 0.75 of the axis so the ring of blocks hides them.
+#include <cmath>
 #include <vector>
 
 #include "content/meshes.h"
@@ -210,20 +211,26 @@ MeshData dolphin() {
   const vec2 waves[] = {{0, 0}, {0.66f, 0}, {0.66f, 0.12f}, {0.5f, 0.3f}, {0.3f, 0.42f}, {0, 0.48f}};
   f.add(make_lathe(waves, 36, 40), {}, kShade);
   for (int i = 0; i < 3; ++i) f.add(make_torus(0.5f - i * 0.15f, 0.05f, 36, 8), at({0, 0.16f + i * 0.11f, 0}), kShade);
-  // The body arcs up out of the water: spheres shrinking along a curve.
-  const int n = 12;
+  // The body leaps out of the water along an arc: spheres swelling and thinning along it.
+  auto arc = [](float t) {
+    float a = (200.0f - 145.0f * t) * kDeg2Rad;
+    return vec3{0.48f * std::cos(a), 0.62f + 1.15f * std::sin(a), 0};
+  };
+  const int n = 16;
   for (int i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / (n - 1);
-    float a = (200.0f - 160.0f * t) * kDeg2Rad;
-    vec3 p{0.45f * std::cos(a), 0.55f + 1.5f * std::sin(a * 0.5f + 0.3f) * (0.4f + 0.6f * t), -0.05f};
-    float r = 0.2f * std::sin(kPi * (0.15f + 0.8f * t)) + 0.03f;
-    f.add(make_sphere(r, 18, 10), at(p, {0, 0, 0}, {1, 1, 0.85f}));
+    float r = 0.05f + 0.16f * std::pow(std::sin(kPi * (0.1f + 0.85f * t)), 0.7f);
+    f.add(make_sphere(r, 18, 10), at(arc(t), {}, {1, 1, 0.8f}));
   }
-  f.add(make_cone(0.08f, 0.3f, 12), at({0.05f, 2.05f, -0.05f}, {0, 0, -30}));                       // snout
-  f.add(make_cone(0.1f, 0.28f, 4), at({-0.05f, 1.95f, 0.08f}, {25, 0, 30}, {0.4f, 1, 1.4f}), kShade);  // dorsal fin
+  vec3 head = arc(1.0f), dir = (arc(1.0f) - arc(0.93f)).normalized();
+  float tilt = std::atan2(-dir.x, dir.y) * kRad2Deg;  // turns the cone's +y onto the heading
+  f.add(make_cone(0.06f, 0.2f, 12), at(head + dir * 0.1f, {0, 0, tilt}, {1, 1, 0.8f}));  // snout
+  vec3 mid = arc(0.55f), out = vec3(mid.x, mid.y - 0.62f, 0).normalized();
+  f.add(make_cone(0.1f, 0.26f, 4), at(mid + out * 0.2f, {0, 0, std::atan2(-out.x, out.y) * kRad2Deg}, {0.35f, 1, 1.4f}), kShade);  // dorsal fin
+  vec3 tail = arc(0.0f);
   for (float s : {-1.0f, 1.0f})
-    f.add(make_sphere(1.0f, 12, 8), at({-0.45f, 0.56f, -0.05f + s * 0.14f}, {0, s * 30, 40}, {0.05f, 0.22f, 0.12f}), kShade);  // flukes
-  f.add(make_sphere(0.03f, 8, 6), at({0.12f, 1.98f, -0.18f}), kDark);
+    f.add(make_sphere(1.0f, 12, 8), at(tail + vec3(-0.02f, -0.05f, s * 0.12f), {s * 35, 0, 30}, {0.05f, 0.2f, 0.12f}), kShade);  // flukes
+  for (float s : {-1.0f, 1.0f}) f.add(make_sphere(0.025f, 8, 6), at(head - dir * 0.05f + vec3(0, 0.04f, s * 0.09f)), kDark);
   return f.build();
 }
 

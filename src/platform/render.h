@@ -181,10 +181,10 @@ struct Camera {
 struct DirectionalLight {
   vec3 direction = vec3(-0.4f, -1.0f, 0.55f).normalized();
   color light_color{1.0f, 0.96f, 0.9f, 1};
-  float intensity = 1.0f;
+  float intensity = 1.1f;
   color ambient_sky = color::hex(0xb8d4f0);     ///< ambient from above
   color ambient_ground = color::hex(0x8a7f8f);  ///< ambient from below
-  float ambient_intensity = 0.55f;
+  float ambient_intensity = 0.45f;
   bool shadows = true;
   vec3 shadow_center;             ///< centre of the box that the shadow map covers
   float shadow_radius = 6;        ///< half size of that box in world units

@@ -70,11 +70,12 @@ bool key_less(const Plan::Key& a, const Plan::Key& b) {
 
 void build_plan(const RenderList& list, int width, int height, const MeshTriangles& triangles, Plan& out) {
   out.instances.clear();
-  out.shadow.clear();
   for (auto& c : out.cameras) {
     c.opaque.clear();
     c.transparent.clear();
     c.particles.clear();
+    c.shadow.clear();
+    c.reuses_shadow = false;
   }
   size_t camera_count = 0;
   out.skipped = 0;
@@ -91,26 +92,9 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
   // Cameras in order; a stable sort keeps list order among equal orders.
   std::vector<const Camera*>& order = out.order;
   order.clear();
-  uint32_t union_mask = 0;
   for (const Camera& c : list.cameras)
-    if (c.enabled) {
-      order.push_back(&c);
-      union_mask |= c.culling_mask;
-    }
+    if (c.enabled) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->order < b->order; });
-
-  if (list.light.shadows) {
-    out.keys.clear();
-    for (size_t i = 0; i < list.items.size(); ++i) {
-      const DrawItem& it = list.items[i];
-      if (!out.item_ok[i] || !(union_mask & render_layers::bit(it.layer))) continue;
-      const Material& m = list.materials[it.material];
-      if (m.blend != BlendMode::opaque || !m.cast_shadow) continue;
-      out.keys.push_back({it.mesh.index, it.mesh.generation, 0, false, 0, static_cast<uint32_t>(i)});
-    }
-    std::sort(out.keys.begin(), out.keys.end(), key_less);
-    emit(out, 0, out.keys.size(), list, false, out.shadow);
-  }
 
   for (const Camera* cam : order) {
     if (camera_count == out.cameras.size()) out.cameras.emplace_back();
@@ -123,6 +107,32 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
     cp.eye = cp.view.inverse().transform_point({});
     cp.view_mirrored = flips_handedness(cp.view);
     if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
+
+    // Shadow casters: only what this camera shows casts, so cameras that look at different
+    // layers (a gallery of statues at one spot) do not shade each other's objects.
+    if (list.light.shadows) {
+      const CameraPlan* prev = nullptr;
+      for (size_t k = camera_count - 1; k-- > 0;)
+        if (out.cameras[k].rect.w > 0 && out.cameras[k].rect.h > 0) {
+          prev = &out.cameras[k];
+          break;
+        }
+      if (prev && prev->camera->culling_mask == cam->culling_mask && !prev->shadow.empty()) {
+        cp.reuses_shadow = true;
+        cp.shadow = prev->shadow;
+      } else {
+        out.keys.clear();
+        for (size_t i = 0; i < list.items.size(); ++i) {
+          const DrawItem& it = list.items[i];
+          if (!out.item_ok[i] || !(cam->culling_mask & render_layers::bit(it.layer))) continue;
+          const Material& m = list.materials[it.material];
+          if (m.blend != BlendMode::opaque || !m.cast_shadow) continue;
+          out.keys.push_back({it.mesh.index, it.mesh.generation, 0, false, 0, static_cast<uint32_t>(i)});
+        }
+        std::sort(out.keys.begin(), out.keys.end(), key_less);
+        emit(out, 0, out.keys.size(), list, false, cp.shadow);
+      }
+    }
 
     out.keys.clear();
     size_t opaque_end = 0;
@@ -155,13 +165,14 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 RenderStats plan_stats(const RenderList& list, const Plan& plan, const MeshTriangles& triangles) {
   RenderStats s;
   s.skipped = plan.skipped;
-  for (const Batch& b : plan.shadow) {
-    ++s.draw_calls;
-    s.triangles += static_cast<int>(b.count) * triangles(b.mesh);
-  }
   for (const CameraPlan& cp : plan.cameras) {
     if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
     ++s.cameras;
+    if (!cp.reuses_shadow)
+      for (const Batch& b : cp.shadow) {
+        ++s.draw_calls;
+        s.triangles += static_cast<int>(b.count) * triangles(b.mesh);
+      }
     if (cp.camera->clear == CameraClear::background) {
       ++s.draw_calls;
       ++s.triangles;

@@ -38,11 +38,14 @@ struct CameraPlan {
   std::vector<Batch> opaque;
   std::vector<Batch> transparent;  ///< far to near
   std::vector<const ParticleBatch*> particles;
+  /// Shadow casters this camera sees, grouped by mesh; empty when the light casts no shadow.
+  std::vector<Batch> shadow;
+  /// The previous camera drawn sees the same casters, so its shadow map can be kept.
+  bool reuses_shadow = false;
 };
 
 struct Plan {
   std::vector<Instance> instances;
-  std::vector<Batch> shadow;  ///< empty when the light casts no shadow
   std::vector<CameraPlan> cameras;  ///< enabled cameras in drawing order
   int skipped = 0;
 
@@ -68,7 +71,7 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 /// Whether the upper 3x3 of `m` flips handedness.
 bool flips_handedness(const mat4& m);
 
-/// What drawing the plan costs, as RenderStats counts it: shadow pass, backgrounds, batches,
+/// What drawing the plan costs, as RenderStats counts it: shadow passes, backgrounds, batches,
 /// particles, and screen quads (one call per run of quads sharing a texture).
 RenderStats plan_stats(const RenderList& list, const Plan& plan, const MeshTriangles& triangles);
 

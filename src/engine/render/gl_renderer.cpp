@@ -219,10 +219,11 @@ class GlRenderer final : public Renderer {
     }
     upload_sprites(list);
 
-    bool shadow_on = draw_shadow_pass(list);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
+    bool shadow_on = false;
     for (const CameraPlan& cp : plan_.cameras) {
       if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
+      if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
+      glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
     draw_screen_quads(list);
@@ -334,8 +335,8 @@ class GlRenderer final : public Renderer {
     stats_.triangles += m.triangles * static_cast<int>(b.count);
   }
 
-  bool draw_shadow_pass(const RenderList& list) {
-    if (!list.light.shadows || plan_.shadow.empty()) return false;
+  bool draw_shadow_pass(const RenderList& list, const std::vector<Batch>& casters) {
+    if (!list.light.shadows || casters.empty()) return false;
     std::string error;
     if (!shadow_.ensure(options_.shadow_map_size, &error)) {
       log_warning_once("render: shadows off: " + error);
@@ -362,7 +363,7 @@ class GlRenderer final : public Renderer {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(programs_.shadow.id);
     glUniformMatrix4fv(programs_.shadow.light_view_proj, 1, GL_FALSE, light_view_proj_.m);
-    for (const Batch& b : plan_.shadow)
+    for (const Batch& b : casters)
       if (const GlMesh* m = bind_batch(b)) draw_elements(*m, b);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
