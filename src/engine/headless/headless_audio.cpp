@@ -7,9 +7,10 @@ namespace unveil {
 namespace {
 AudioBackend* g_installed = nullptr;
 
+// Never destroyed: components freed during static destruction (the world's) still reach it.
 AudioBackend& default_audio() {
-  static HeadlessAudio a;
-  return a;
+  static HeadlessAudio* a = new HeadlessAudio;
+  return *a;
 }
 }  // namespace
 
