@@ -1,5 +1,8 @@
 #pragma once
 // The game's static utility class, living on one component of the game scene.
+#include <optional>
+#include <vector>
+
 #include "platform/haptics.h"
 #include "platform/scene.h"
 
@@ -32,6 +35,22 @@ class util : public Behaviour<util> {
   static inline float vibCoolTimer = 0;
   static inline float vibCoolTime = 0.1f;
   // ---- end of haptics and cool-down timers ------------------------------------------------
+
+ public:
+  // ---- Collection store -------------------------------------------------------------------
+  // One text record per won statue under "statue<N>": the selected variant, then the won variants
+  // ascending, joined by ",". The store is read and written at every call; nothing is cached.
+
+  /// Records a win of statue `statueNum` in variant `texNum`. A first win (or a record that yields
+  /// no numbers, which counts as never won) stores "t,t" and raises bt_statue::hasNew; a new
+  /// variant becomes the selected one; a variant already in the record changes nothing.
+  static void saveStatue(int statueNum, int texNum);
+  /// The record's numbers in stored order, pieces that do not parse skipped; none when the statue
+  /// has no record or its record yields no numbers.
+  static std::optional<std::vector<int>> loadStatue(int statueNum);
+  /// Sets the selected variant of a won statue; a statue never won stores nothing.
+  static void saveStatueSelection(int statueNum, int texNum);
+  // ---- end of collection store ------------------------------------------------------------
 };
 
 }  // namespace unveil

@@ -1,0 +1,29 @@
+#include "engine/sdk/local_games_services.h"
+
+#include "platform/log.h"
+
+namespace unveil {
+namespace {
+GamesServices* g_installed = nullptr;
+}
+
+LocalGamesServices& default_games_services() {
+  static LocalGamesServices instance;
+  return instance;
+}
+
+GamesServices& games_services() { return g_installed ? *g_installed : default_games_services(); }
+void install_games_services(GamesServices* g) { g_installed = g; }
+
+void LocalGamesServices::report_score(int64_t score, std::string_view leaderboard_name) {
+  if (!signed_in_) return;
+  reported_.push_back({std::string(leaderboard_name), score});
+  log_info("local games service: score " + std::to_string(score) + " on " + std::string(leaderboard_name));
+}
+
+void LocalGamesServices::clear() {
+  signed_in_ = false;
+  reported_.clear();
+}
+
+}  // namespace unveil

@@ -1,0 +1,25 @@
+#include "ui/androidEscapeBase.h"
+
+#include "platform/input.h"
+
+namespace unveil {
+
+void androidEscapeBase::on_enable() { ar_focus.push_back(Ref<Object>(focus_entry())); }
+
+void androidEscapeBase::on_disable() {
+  Ref<Object> entry(focus_entry());
+  for (auto it = ar_focus.begin(); it != ar_focus.end(); ++it) {
+    if (*it == entry) {
+      ar_focus.erase(it);
+      return;
+    }
+  }
+}
+
+void androidEscapeBase::update() {
+  if (!input::get_key_down(kKeyBack)) return;
+  if (ar_focus.empty()) return;
+  if (ar_focus.back() == Ref<Object>(focus_entry())) on_back();
+}
+
+}  // namespace unveil
