@@ -1,0 +1,38 @@
+// The faces the game uses, from Debian's fonts-noto-core, fonts-noto-cjk and fonts-font-awesome.
+#include <fstream>
+
+#include "platform/ui.h"
+
+namespace unveil::fonts {
+namespace {
+constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/";
+Font face(std::string file, int index = 0, std::string script = "Latn") {
+  Font f;
+  f.file = std::move(file);
+  f.face = index;
+  f.script = std::move(script);
+  return f;
+}
+}  // namespace
+
+Font sans() { return face(std::string(kNoto) + "NotoSans-Regular.ttf"); }
+Font sans_bold() { return face(std::string(kNoto) + "NotoSans-Bold.ttf"); }
+Font display_bold() { return face(std::string(kNoto) + "NotoSansDisplay-Bold.ttf"); }
+Font thai() { return face(std::string(kNoto) + "NotoSansThai-Regular.ttf", 0, "Thai"); }
+Font thai_bold() { return face(std::string(kNoto) + "NotoSansThai-Bold.ttf", 0, "Thai"); }
+
+Font cjk(int index) {
+  static const char* const scripts[] = {"Hani", "Hang", "Hani", "Hani"};
+  if (index < 0 || index > 3) index = 0;
+  return face("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", index, scripts[index]);
+}
+
+Font icons() { return face("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", 0, "Zyyy"); }
+
+bool available(const Font& f) {
+  if (!f) return false;
+  std::ifstream in(f.file, std::ios::binary);
+  return in.good();
+}
+
+}  // namespace unveil::fonts

@@ -1,0 +1,319 @@
+#include "engine/ui/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/shape_atlas.h"
+#include "engine/ui/text_shaper.h"
+#include "engine/ui/ui_tree.h"
+#include "platform/log.h"
+
+namespace unveil {
+
+using ui_detail::intersect;
+using ui_detail::Node;
+using ui_detail::ShapeAtlas;
+
+struct UiPainter::Emit {
+  RenderList& list;
+  float sx = 1, sy = 1;  // layout pixels to target pixels
+
+  /// One quad, clipped to `clip` with its uv cut to match. v0 is the texture's top row.
+  void quad(const Rect& r, float u0, float v0, float u1, float v1, color tint, TextureId tex, const Rect& clip) {
+    if (r.w <= 0 || r.h <= 0 || tint.a <= 0.001f) return;
+    Rect c = intersect(r, clip);
+    if (c.w <= 0 || c.h <= 0) return;
+    float fu0 = (c.x - r.x) / r.w, fu1 = (c.x_max() - r.x) / r.w;
+    float fvt = (r.y_max() - c.y_max()) / r.h, fvb = (r.y_max() - c.y) / r.h;
+    ScreenQuad q;
+    q.x = c.x * sx;
+    q.y = c.y * sy;
+    q.w = c.w * sx;
+    q.h = c.h * sy;
+    q.tint = tint;
+    q.texture = tex;
+    q.u0 = u0 + (u1 - u0) * fu0;
+    q.u1 = u0 + (u1 - u0) * fu1;
+    q.v0 = v0 + (v1 - v0) * fvt;
+    q.v1 = v0 + (v1 - v0) * fvb;
+    list.screen_quads.push_back(q);
+  }
+};
+
+namespace {
+
+constexpr float U(float px) { return px / ShapeAtlas::kWidth; }
+constexpr float V(float py) { return py / ShapeAtlas::kHeight; }
+
+color final_color(const unveil::color& c, const Node& n) {
+  return {c.r * n.tint, c.g * n.tint, c.b * n.tint, c.a * n.alpha};
+}
+
+/// A rounded rectangle as nine quads cut from the disk centred at atlas x `cx`.
+void nine_slice(UiPainter::Emit& e, TextureId atlas, const Rect& R, float radius, float cx, color tint,
+                const Rect& clip) {
+  const float cy = ShapeAtlas::kCenterY, ar = ShapeAtlas::kRadius;
+  float r = std::clamp(radius, 0.0f, std::min(R.w, R.h) * 0.5f);
+  float xm = R.x + r, xM = R.x_max() - r, ym = R.y + r, yM = R.y_max() - r;
+  float uL0 = U(cx - ar), uC = U(cx), uR1 = U(cx + ar);
+  float vT0 = V(cy - ar), vC = V(cy), vB1 = V(cy + ar);
+  if (r > 0) {
+    e.quad({R.x, yM, r, r}, uL0, vT0, uC, vC, tint, atlas, clip);          // top-left
+    e.quad({xM, yM, r, r}, uC, vT0, uR1, vC, tint, atlas, clip);           // top-right
+    e.quad({R.x, R.y, r, r}, uL0, vC, uC, vB1, tint, atlas, clip);         // bottom-left
+    e.quad({xM, R.y, r, r}, uC, vC, uR1, vB1, tint, atlas, clip);          // bottom-right
+    e.quad({R.x, ym, r, yM - ym}, uL0, vC, uC, vC, tint, atlas, clip);     // left
+    e.quad({xM, ym, r, yM - ym}, uC, vC, uR1, vC, tint, atlas, clip);      // right
+    e.quad({xm, yM, xM - xm, r}, uC, vT0, uC, vC, tint, atlas, clip);      // top
+    e.quad({xm, R.y, xM - xm, r}, uC, vC, uC, vB1, tint, atlas, clip);     // bottom
+  }
+  e.quad({xm, ym, xM - xm, yM - ym}, uC, vC, uC, vC, tint, atlas, clip);  // centre
+}
+
+int text_align_h(text::align a) { return static_cast<int>(a) % 3; }
+int text_align_v(text::align a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
+
+}  // namespace
+
+UiPainter::UiPainter(Renderer& renderer) : renderer_(renderer) {
+  Image atlas = ShapeAtlas::build();
+  TextureDesc d;
+  d.width = atlas.width;
+  d.height = atlas.height;
+  d.rgba = atlas.rgba.data();
+  d.repeat = false;
+  d.smooth = true;
+  atlas_ = renderer_.create_texture(d);
+}
+
+UiPainter::~UiPainter() {
+  if (atlas_) renderer_.destroy_texture(atlas_);
+  for (auto& [k, t] : texts_)
+    if (t.texture) renderer_.destroy_texture(t.texture);
+  for (auto& [k, t] : radials_)
+    if (t) renderer_.destroy_texture(t);
+}
+
+void UiPainter::paint(RenderList& list, int width, int height) {
+  ++frame_;
+  vec2 screen = ui_detail::screen_size();
+  Emit e{list};
+  if (screen.x > 0 && screen.y > 0 && width > 0 && height > 0) {
+    e.sx = width / screen.x;
+    e.sy = height / screen.y;
+  }
+  ui_detail::walk_all([&](const Node& n) {
+    if (n.clip.w <= 0 || n.clip.h <= 0) return false;
+    Object* o = n.object;
+    for (size_t i = 0; i < o->component_count(); ++i) {
+      Component* c = o->component(i);
+      if (!c || !c->enabled()) continue;
+      if (auto* img = dynamic_cast<image*>(c)) paint_image(n, *img, e);
+      else if (auto* t = dynamic_cast<text*>(c)) paint_text(n, *t, e);
+    }
+    return true;
+  });
+  evict();
+}
+
+void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
+  color tint = final_color(img.color, n);
+  if (tint.a <= 0.001f) return;
+  const Rect& R = n.screen;
+  Rect clip = n.clip;
+  const float f = std::clamp(img.fill_amount, 0.0f, 1.0f);
+  const bool from_end = img.origin == image::fill_origin::end;
+  if (img.fill == image::fill_method::horizontal) {
+    float w = R.w * f;
+    clip = intersect(clip, {from_end ? R.x_max() - w : R.x, R.y, w, R.h});
+  } else if (img.fill == image::fill_method::vertical) {
+    float h = R.h * f;
+    clip = intersect(clip, {R.x, from_end ? R.y_max() - h : R.y, R.w, h});
+  }
+  if ((img.fill == image::fill_method::horizontal || img.fill == image::fill_method::vertical) &&
+      (clip.w <= 0 || clip.h <= 0))
+    return;
+  const float px_scale = std::min(n.xform.scale.x, n.xform.scale.y);
+  const Sprite& s = img.sprite;
+  const float cy = ShapeAtlas::kCenterY, ar = ShapeAtlas::kRadius;
+
+  if (img.fill == image::fill_method::radial && s.kind != Sprite::Kind::icon && s.kind != Sprite::Kind::texture) {
+    if (f <= 0) return;
+    TextureId t = radial_texture(s.kind == Sprite::Kind::circle, f);
+    e.quad(R, 0, 0, 1, 1, tint, t, clip);
+    return;
+  }
+  switch (s.kind) {
+    case Sprite::Kind::none:
+      e.quad(R, U(ShapeAtlas::kCrispX), V(cy), U(ShapeAtlas::kCrispX), V(cy), tint, atlas_, clip);
+      break;
+    case Sprite::Kind::rounded:
+      nine_slice(e, atlas_, R, s.radius * px_scale, ShapeAtlas::kCrispX, tint, clip);
+      break;
+    case Sprite::Kind::soft:
+      nine_slice(e, atlas_, R, s.radius * px_scale, ShapeAtlas::kSoftX, tint, clip);
+      break;
+    case Sprite::Kind::circle: {
+      const float cx = ShapeAtlas::kCrispX;
+      e.quad(R, U(cx - ar), V(cy - ar), U(cx + ar), V(cy + ar), tint, atlas_, clip);
+      break;
+    }
+    case Sprite::Kind::texture:
+      e.quad(R, s.u0, s.v0, s.u1, s.v1, tint, s.texture, clip);
+      break;
+    case Sprite::Kind::icon: {
+      int px = static_cast<int>(std::lround(std::min(n.local.w, n.local.h) * n.units_to_px));
+      const TextEntry* t = icon_entry(s.glyph, px);
+      if (!t || t->ink.w <= 0 || t->ink.h <= 0) return;
+      // Fit the glyph's inked box into the rectangle, centred, keeping its aspect.
+      float k = std::min(R.w / t->ink.w, R.h / t->ink.h);
+      float w = t->ink.w * k, h = t->ink.h * k;
+      Rect r{R.x + (R.w - w) * 0.5f, R.y + (R.h - h) * 0.5f, w, h};
+      e.quad(r, t->ink.x / t->width, t->ink.y / t->height, t->ink.x_max() / t->width, t->ink.y_max() / t->height, tint,
+             t->texture, clip);
+      break;
+    }
+  }
+}
+
+void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
+  if (t.get_text().empty()) return;
+  color tint = final_color(t.color, n);
+  if (tint.a <= 0.001f) return;
+  const TextEntry* te = text_entry(t, n);
+  if (!te) return;
+  const float kx = n.xform.scale.x / n.units_to_px, ky = n.xform.scale.y / n.units_to_px;
+  float w = te->width * kx, h = te->height * ky;
+  const Rect& R = n.screen;
+  int ah = text_align_h(t.alignment), av = text_align_v(t.alignment);
+  float x = ah == 0 ? R.x : ah == 1 ? R.x + (R.w - w) * 0.5f : R.x_max() - w;
+  float y = av == 0 ? R.y_max() - h : av == 1 ? R.y + (R.h - h) * 0.5f : R.y;
+  if (std::fabs(kx - 1) < 1e-4f && std::fabs(ky - 1) < 1e-4f) {  // whole pixels keep glyphs crisp
+    x = std::round(x);
+    y = std::round(y);
+  }
+  if (t.shadow) {
+    unveil::color sc = t.shadow_color;
+    sc.a *= tint.a;
+    e.quad({x + t.shadow_offset.x * n.xform.scale.x, y + t.shadow_offset.y * n.xform.scale.y, w, h}, 0, 0, 1, 1, sc,
+           te->texture, n.clip);
+  }
+  e.quad({x, y, w, h}, 0, 0, 1, 1, tint, te->texture, n.clip);
+}
+
+const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) {
+  const int base_px = std::max(1, static_cast<int>(std::lround(t.font_size * n.units_to_px)));
+  const int rect_w = static_cast<int>(std::lround(n.local.w * n.units_to_px));
+  const int rect_h = static_cast<int>(std::lround(n.local.h * n.units_to_px));
+  std::string key = t.font.file + '|' + std::to_string(t.font.face) + '|' + t.font.script + '|' +
+                    (t.font.right_to_left ? "r" : "l") + '|' + std::to_string(base_px) + '|' +
+                    std::to_string(t.wrap ? rect_w : 0) + '|' + std::to_string(text_align_h(t.alignment)) + '|' +
+                    std::to_string(t.line_spacing) + '|';
+  if (t.shrink_to_fit) key += std::to_string(rect_w) + 'x' + std::to_string(rect_h) + ':' + std::to_string(t.min_font_size);
+  key += '|';
+  key += t.get_text();
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  ui_detail::TextStyle st;
+  st.font = t.font;
+  st.px = base_px;
+  st.line_spacing = t.line_spacing;
+  st.wrap_px = t.wrap ? rect_w : 0;
+  st.align = text_align_h(t.alignment);
+  if (t.shrink_to_fit) {
+    const int min_px = std::max(1, static_cast<int>(std::lround(t.min_font_size * n.units_to_px)));
+    int w = 0, h = 0;
+    while (st.px > min_px && ui_detail::measure_text(st, t.get_text(), w, h) && (w > rect_w || h > rect_h))
+      st.px = std::max(min_px, static_cast<int>(st.px * 0.92f));
+  }
+  TextEntry entry;
+  entry.used = frame_;
+  entry.px = st.px;
+  Image pic;
+  if (ui_detail::render_text(st, t.get_text(), pic)) {
+    TextureDesc d;
+    d.width = pic.width;
+    d.height = pic.height;
+    d.rgba = pic.rgba.data();
+    d.repeat = false;
+    d.smooth = true;
+    entry.texture = renderer_.create_texture(d);
+    entry.width = pic.width;
+    entry.height = pic.height;
+  }
+  auto& slot = texts_[key] = entry;
+  return slot.texture ? &slot : nullptr;
+}
+
+const UiPainter::TextEntry* UiPainter::icon_entry(const std::string& glyph, int px) {
+  if (glyph.empty() || px <= 0) return nullptr;
+  std::string key = "icon|" + std::to_string(px) + '|' + glyph;
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  ui_detail::TextStyle st;
+  st.font = fonts::icons();
+  st.px = px;
+  TextEntry entry;
+  entry.used = frame_;
+  entry.px = px;
+  Image pic;
+  if (ui_detail::render_text(st, glyph, pic)) {
+    int x0 = pic.width, y0 = pic.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x)
+        if (pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4 + 3] > 8) {
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+    if (x1 >= x0 && y1 >= y0) {
+      TextureDesc d;
+      d.width = pic.width;
+      d.height = pic.height;
+      d.rgba = pic.rgba.data();
+      d.repeat = false;
+      d.smooth = true;
+      entry.texture = renderer_.create_texture(d);
+      entry.width = pic.width;
+      entry.height = pic.height;
+      entry.ink = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                   static_cast<float>(y1 - y0 + 1)};
+    }
+  }
+  auto& slot = texts_[key] = entry;
+  return slot.texture ? &slot : nullptr;
+}
+
+TextureId UiPainter::radial_texture(bool disk, float fraction) {
+  constexpr int kSteps = 120;
+  int q = std::clamp(static_cast<int>(std::lround(fraction * kSteps)), 0, kSteps);
+  int key = (disk ? 1000 : 0) + q;
+  if (auto it = radials_.find(key); it != radials_.end()) return it->second;
+  Image pic = ShapeAtlas::radial(disk, static_cast<float>(q) / kSteps);
+  TextureDesc d;
+  d.width = pic.width;
+  d.height = pic.height;
+  d.rgba = pic.rgba.data();
+  d.repeat = false;
+  d.smooth = true;
+  return radials_[key] = renderer_.create_texture(d);
+}
+
+void UiPainter::evict() {
+  if (frame_ % 30 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.used > static_cast<uint64_t>(std::max(1, text_lifetime_frames))) {
+      if (it->second.texture) renderer_.destroy_texture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace unveil

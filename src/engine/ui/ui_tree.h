@@ -1,0 +1,48 @@
+#pragma once
+// The laid-out UI tree, shared by the painter and the raycaster: every active object under the
+// active canvases in draw order, with its rectangle on the screen, its clip and its feedback tint.
+#include <functional>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace unveil::ui_detail {
+
+/// Maps a node's local canvas units to screen pixels: screen = offset + scale * p.
+struct Xform {
+  vec2 offset{0, 0};
+  vec2 scale{1, 1};
+  vec2 apply(vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
+  Rect apply(const Rect& r) const { return {offset.x + scale.x * r.x, offset.y + scale.y * r.y, scale.x * r.w, scale.y * r.h}; }
+};
+
+struct Node {
+  Object* object = nullptr;
+  Rect local;    ///< in the parent's local units, before this node's own scale
+  Rect screen;   ///< pixels, origin bottom-left
+  Xform xform;   ///< this node's local units (its children's parent units) to pixels
+  Rect clip;     ///< pixels; drawing and hits outside it are dropped
+  float tint = 1;   ///< colour factor from pressed/hovered buttons above (or on) it
+  float alpha = 1;  ///< alpha factor from non-interactable buttons above (or on) it
+  float units_to_px = 1;  ///< the canvas's scale factor
+};
+
+/// The screen size the UI lays out for (the device's), in pixels.
+vec2 screen_size();
+
+/// Active root canvases, lowest sort order first (creation order among equals).
+std::vector<canvas*> active_canvases();
+
+/// Visits every active object under `root` in draw order. Returning false from `visit` skips the
+/// node's subtree.
+void walk(canvas& root, const std::function<bool(const Node&)>& visit);
+/// Every active canvas in turn.
+void walk_all(const std::function<bool(const Node&)>& visit);
+
+/// The node of one object, computed up its parent chain; false outside a canvas.
+bool node_of(const Object& obj, Node& out);
+
+/// Intersection; empty (w or h 0) when they do not overlap.
+Rect intersect(const Rect& a, const Rect& b);
+
+}  // namespace unveil::ui_detail

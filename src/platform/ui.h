@@ -1,0 +1,428 @@
+#pragma once
+// The UI toolkit: components on scene objects, so a screen is an object switched on and off.
+//
+// Units. A `canvas` on a root object lays its subtree out in canvas units: the 720 x 1280
+// reference screen scaled to the real one (see canvas::scale_factor). Rectangles are in canvas
+// units with y up and the origin at the canvas's bottom-left; screen positions (input) are pixels
+// with the origin at the bottom-left, as in platform/input.h.
+//
+// Drawing order is tree order: a parent is drawn before its children, earlier siblings before
+// later ones; canvases by sort_order. The event system's raycast picks the last-drawn graphic that
+// blocks raycasts under a point.
+//
+// Time. UI feedback and scrolling count unscaled time, so the pause overlay works while the game's
+// time scale is 0.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace unveil {
+
+// ---------------------------------------------------------------------------------------------
+// Event lists: the handlers a layout sets on a control.
+
+/// Handlers run in the order they were added. invoke() runs the list as it stood when it was
+/// called, so a handler may add or remove handlers (or clear the list) safely.
+template <class... Args>
+class event_list {
+ public:
+  using handler = std::function<void(Args...)>;
+
+  /// Appends `h`; the token (never 0) removes it again.
+  int add(handler h) {
+    entries_.push_back({next_, std::move(h)});
+    return next_++;
+  }
+  /// False when no handler has that token.
+  bool remove(int token) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->token == token) { entries_.erase(it); return true; }
+    return false;
+  }
+  void clear() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void invoke(Args... args) const {
+    auto copy = entries_;
+    for (auto& e : copy)
+      if (e.fn) e.fn(args...);
+  }
+  void operator()(Args... args) const { invoke(args...); }
+
+ private:
+  struct entry {
+    int token;
+    handler fn;
+  };
+  std::vector<entry> entries_;
+  int next_ = 1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Layout.
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  ///< bottom-left corner and size
+  constexpr float x_max() const { return x + w; }
+  constexpr float y_max() const { return y + h; }
+  constexpr vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  constexpr bool contains(vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  constexpr bool operator==(const Rect&) const = default;
+};
+
+/// A layout rectangle inside its parent's rectangle. Anchors are fractions of the parent's
+/// rectangle; the rectangle's corners sit at offset_min / offset_max from the anchored area's
+/// corners. anchored_position is the pivot's offset from the anchor point the pivot selects, and
+/// size_delta is the rectangle's size minus the anchored area's size (for point anchors, the size).
+/// The object's local_scale (x, y) scales the rectangle and its subtree about the pivot.
+class rect_transform : public Behaviour<rect_transform> {
+ public:
+  enum class axis { horizontal, vertical };
+
+  vec2 anchor_min{0.5f, 0.5f};
+  vec2 anchor_max{0.5f, 0.5f};
+  vec2 pivot{0.5f, 0.5f};
+  vec2 anchored_position{0, 0};
+  vec2 size_delta{100, 100};
+
+  vec2 offset_min() const;
+  vec2 offset_max() const;
+  /// Set one corner's offset, keeping the other corner where it is.
+  void set_offset_min(vec2 v);
+  void set_offset_max(vec2 v);
+  /// Makes the rectangle `size` long along `a` without moving the anchors or the pivot.
+  void set_size_with_current_anchors(axis a, float size);
+  /// Stretches over the parent's whole rectangle (anchors 0..1, offsets 0).
+  void stretch();
+
+  /// The rectangle laid out in `parent` (both in the same units), before any scale.
+  Rect layout_in(const Rect& parent) const;
+  /// The rectangle in its parent's units (parent's unscaled rectangle), before its own scale.
+  Rect rect() const;
+  /// The rectangle on the screen, in pixels, origin bottom-left (scale and button feedback
+  /// included). Empty outside a canvas.
+  Rect screen_rect() const;
+};
+
+/// Pure layout: the rectangle of an element in `parent` (the maths rect_transform uses).
+Rect layout_rect(const Rect& parent, vec2 anchor_min, vec2 anchor_max, vec2 pivot, vec2 anchored_position,
+                 vec2 size_delta);
+
+/// The root of a UI tree. Its rectangle is the whole screen in canvas units.
+class canvas : public Behaviour<canvas> {
+ public:
+  enum class screen_match { match_width_or_height, expand, shrink };
+
+  vec2 reference_resolution{720, 1280};
+  screen_match match_mode = screen_match::expand;
+  /// 0 follows the width, 1 the height, in between blends them logarithmically (match mode only).
+  float match_width_or_height = 0;
+  /// Lower orders draw first and are hit last.
+  int sort_order = 0;
+
+  /// Screen pixels per canvas unit for a screen of `width` x `height` pixels.
+  float scale_factor(float width, float height) const;
+  /// For the device's current screen.
+  float scale_factor() const;
+  /// The canvas's rectangle in canvas units: (0, 0, screen / scale).
+  Rect canvas_rect() const;
+};
+
+/// Keeps its rectangle on the device's safe area (anchors follow it each frame, offsets zero).
+/// Put the content of a screen under it; backgrounds go outside it to reach the screen's edges.
+class safe_area : public Behaviour<safe_area> {
+ public:
+  void awake() override { apply(); }
+  void on_enable() override { apply(); }
+  void update() override { apply(); }
+  void apply();
+};
+
+/// Clips the drawing and the raycasts of its descendants to its own rectangle.
+class rect_mask : public Behaviour<rect_mask> {};
+
+// ---------------------------------------------------------------------------------------------
+// Graphics.
+
+/// A font face: a file and face index, and the script and direction HarfBuzz shapes it with
+/// (ISO 15924 code, e.g. "Latn", "Cyrl", "Thai", "Hang", "Hani").
+struct Font {
+  std::string file;
+  int face = 0;
+  std::string script = "Latn";
+  bool right_to_left = false;
+  bool operator==(const Font&) const = default;
+  explicit operator bool() const { return !file.empty(); }
+};
+
+/// The faces the game ships with (Debian's Noto and Font Awesome packages).
+namespace fonts {
+Font sans();          ///< Latin, Cyrillic, Vietnamese
+Font sans_bold();
+Font display_bold();  ///< big numbers and titles
+Font thai();
+Font thai_bold();
+/// 0 Japanese, 1 Korean, 2 Simplified Chinese, 3 Traditional Chinese.
+Font cjk(int face);
+Font icons();
+/// True when the face's file can be opened.
+bool available(const Font& f);
+}  // namespace fonts
+
+/// Code points of the icon font, as UTF-8.
+namespace icon {
+inline constexpr const char* pause = "\xef\x81\x8c";        // U+F04C
+inline constexpr const char* play = "\xef\x81\x8b";         // U+F04B
+inline constexpr const char* home = "\xef\x80\x95";         // U+F015
+inline constexpr const char* refresh = "\xef\x80\xa1";      // U+F021
+inline constexpr const char* volume_up = "\xef\x80\xa8";    // U+F028
+inline constexpr const char* volume_off = "\xef\x80\xa6";   // U+F026
+inline constexpr const char* mobile = "\xef\x84\x8b";       // U+F10B
+inline constexpr const char* bell = "\xef\x83\xb3";         // U+F0F3
+inline constexpr const char* bell_slash = "\xef\x87\xb6";   // U+F1F6
+inline constexpr const char* star = "\xef\x80\x85";         // U+F005
+inline constexpr const char* trophy = "\xef\x82\x91";       // U+F091
+inline constexpr const char* film = "\xef\x80\x88";         // U+F008
+inline constexpr const char* wifi = "\xef\x87\xab";         // U+F1EB
+inline constexpr const char* spinner = "\xef\x84\x90";      // U+F110
+inline constexpr const char* heart = "\xef\x80\x84";        // U+F004
+inline constexpr const char* bolt = "\xef\x83\xa7";         // U+F0E7
+inline constexpr const char* times = "\xef\x80\x8d";        // U+F00D
+inline constexpr const char* check = "\xef\x80\x8c";        // U+F00C
+inline constexpr const char* power = "\xef\x80\x91";        // U+F011
+inline constexpr const char* picture = "\xef\x80\xbe";      // U+F03E
+inline constexpr const char* globe = "\xef\x82\xac";        // U+F0AC
+inline constexpr const char* chevron_right = "\xef\x81\x94";  // U+F054
+inline constexpr const char* hand_pointer = "\xef\x89\x9a";   // U+F25A
+}  // namespace icon
+
+/// What an image draws in its rectangle.
+struct Sprite {
+  enum class Kind : uint8_t {
+    none,     ///< the plain rectangle
+    rounded,  ///< a rectangle with round corners of `radius` canvas units
+    circle,   ///< the largest circle (ellipse when not square) in the rectangle
+    soft,     ///< a rounded rectangle whose edge fades out over `radius` (shadows, glows)
+    texture,  ///< a texture's uv rectangle
+    icon,     ///< one glyph of the icon font, fitted into the rectangle
+  };
+  Kind kind = Kind::none;
+  float radius = 0;
+  TextureId texture;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  std::string glyph;  ///< UTF-8, for icons
+
+  static Sprite rounded_rect(float radius) { Sprite s; s.kind = Kind::rounded; s.radius = radius; return s; }
+  static Sprite circle_shape() { Sprite s; s.kind = Kind::circle; return s; }
+  static Sprite soft_rect(float radius) { Sprite s; s.kind = Kind::soft; s.radius = radius; return s; }
+  static Sprite from_texture(TextureId t) { Sprite s; s.kind = Kind::texture; s.texture = t; return s; }
+  static Sprite icon_glyph(std::string_view utf8) { Sprite s; s.kind = Kind::icon; s.glyph = utf8; return s; }
+  bool operator==(const Sprite&) const = default;
+};
+
+/// Base of the drawn elements.
+class graphic : public Component {
+ public:
+  /// Whether the event system's raycast sees it (and so whether it blocks touches to the game).
+  bool raycast_target = true;
+  unveil::color color{1, 1, 1, 1};
+};
+
+/// An image: a sprite tinted by `color`, optionally filled only to a fraction.
+class image : public Behaviour<image, graphic> {
+ public:
+  enum class fill_method { none, horizontal, vertical, radial };
+  enum class fill_origin { start, end };  ///< left/bottom (radial: top) or right/top (radial: bottom)
+
+  Sprite sprite;
+  fill_method fill = fill_method::none;
+  fill_origin origin = fill_origin::start;
+  /// 0..1; radial fills run clockwise.
+  float fill_amount = 1;
+  /// Icons and textures keep their aspect inside the rectangle.
+  bool preserve_aspect = true;
+};
+
+/// A text label, shaped with HarfBuzz. The text is drawn in `color`.
+class text : public Behaviour<text, graphic> {
+ public:
+  enum class align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
+                     lower_left, lower_center, lower_right };
+
+  text() { raycast_target = false; }
+
+  Font font = fonts::sans();
+  float font_size = 32;     ///< canvas units (em size)
+  float line_spacing = 1;   ///< multiplies the face's line height
+  align alignment = align::middle_center;
+  bool wrap = true;          ///< break lines at the rectangle's width
+  /// Shrinks the size (not below min_font_size) until the text fits the rectangle.
+  bool shrink_to_fit = false;
+  float min_font_size = 12;
+  /// A soft drop shadow under the glyphs, for labels over the 3D scene.
+  bool shadow = false;
+  vec2 shadow_offset{0, -3};
+  unveil::color shadow_color{0, 0, 0, 0.35f};
+
+  const std::string& get_text() const { return text_; }
+  void set_text(std::string_view s) { text_ = s; }
+
+ private:
+  std::string text_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Controls.
+
+/// Runs on_click when a touch that went down on it goes up on it. While pressed its subtree is
+/// drawn darker and scaled to pressed_scale about its pivot; hovered by the mouse, a little darker.
+class button : public Behaviour<button> {
+ public:
+  event_list<> on_click;
+  bool interactable = true;
+  float pressed_scale = 0.96f;
+  float pressed_darken = 0.82f;  ///< colour factor while pressed
+  float hover_darken = 0.93f;
+  float disabled_alpha = 0.45f;
+
+  /// A click from code: the handlers run exactly as for a tap (also when not interactable).
+  void click() { on_click.invoke(); }
+  bool is_pressed() const { return pressed_; }
+  bool is_hovered() const { return hovered_; }
+  /// Current feedback, eased over a few frames of unscaled time.
+  float feedback_scale() const { return scale_; }
+  float feedback_tint() const { return tint_; }
+
+  void update() override;
+  void on_disable() override;
+
+ private:
+  friend class event_system;
+  bool pressed_ = false, hovered_ = false;
+  float scale_ = 1, tint_ = 1;
+};
+
+/// A one-line text input. A tap focuses it; typed text arrives through ui::queue_text_input.
+class input_field : public Behaviour<input_field> {
+ public:
+  enum class content_type { standard, integer_number };
+
+  content_type type = content_type::standard;
+  int character_limit = 0;  ///< code points; 0 is no limit
+  Ref<text> text_component;  ///< shows the value (with a caret while focused)
+  Ref<text> placeholder;     ///< shown while the value is empty
+  event_list<const std::string&> on_value_changed;
+  event_list<const std::string&> on_end_edit;
+
+  const std::string& get_text() const { return value_; }
+  /// Sets the value through the same filter as typing (type and limit).
+  void set_text(std::string_view s);
+  bool is_focused() const { return focused_; }
+  void focus();
+  void blur();
+  /// Applies typed text (filtered) and keys; what the event system calls for the focused field.
+  void type_text(std::string_view utf8);
+  void backspace();
+
+  void update() override;
+  void on_disable() override { blur(); }
+  void remap_refs(const RefRemap& m) override { m(text_component); m(placeholder); }
+
+ private:
+  void refresh();
+  std::string value_;
+  bool focused_ = false;
+  float caret_clock_ = 0;
+};
+
+/// A vertical scroll view: drags move `content` inside `viewport`; released, it keeps moving and
+/// slows by deceleration_rate per second, and springs back inside its bounds.
+class scroll_rect : public Behaviour<scroll_rect> {
+ public:
+  Ref<rect_transform> content;
+  Ref<rect_transform> viewport;  ///< empty: the scroll view's own rectangle
+  bool inertia = true;
+  float deceleration_rate = 0.135f;  ///< velocity factor left after one second
+  float elasticity = 0.1f;           ///< seconds to spring back from outside the bounds
+  /// Canvas units per second along y, positive moves the content up.
+  float velocity = 0;
+  event_list<float> on_value_changed;
+
+  /// 1 at the top of the content, 0 at the bottom.
+  float vertical_normalized_position() const;
+  void set_vertical_normalized_position(float v);
+  bool is_dragging() const { return dragging_; }
+
+  void update() override;
+  void remap_refs(const RefRemap& m) override { m(content); m(viewport); }
+
+ private:
+  friend class event_system;
+  void begin_drag();
+  void drag_by(float dy_units);
+  void end_drag();
+  /// How far (canvas units) the content lies outside its bounds; 0 inside.
+  float overshoot() const;
+  bool dragging_ = false;
+  float prev_y_ = 0;  // content position at the last update, for the drag velocity
+  float raw_y_ = 0;   // where the drag alone would put the content (before the rubber band)
+  float spring_velocity_ = 0;
+};
+
+/// Turns the touches of each frame into presses, clicks, drags and focus. One per scene.
+class event_system : public Behaviour<event_system> {
+ public:
+  static inline event_system* current = nullptr;
+  /// Pixels a touch must travel before a press inside a scroll view becomes a drag.
+  float drag_threshold = 16;
+  /// Mouse hover feedback (desktop).
+  bool hover = true;
+
+  void awake() override;
+  void on_destroy() override;
+  void update() override;
+  void on_disable() override;
+
+ private:
+  struct pointer {
+    int finger = 0;
+    Ref<button> pressed;
+    Ref<scroll_rect> scroll;
+    Ref<input_field> field;
+    vec2 start, last;
+    bool dragging = false;
+  };
+  pointer* find(int finger);
+  void begin(pointer& p, vec2 pos);
+  void move(pointer& p, vec2 pos);
+  void end(pointer& p, vec2 pos);
+  std::vector<pointer> pointers_;
+  Ref<button> hovered_;
+};
+
+namespace ui {
+/// The topmost raycast-blocking graphic under a screen position (pixels), or null.
+Object* raycast(vec2 screen_px);
+/// Whether the touch with that finger id rests over a UI element that blocks raycasts. False
+/// when no touch has that id.
+bool is_pointer_over(int finger_id);
+
+/// Text typed by the platform (UTF-8) and editing keys, applied to the focused field in the
+/// event system's next update.
+enum class edit_key { backspace, enter };
+void queue_text_input(std::string_view utf8);
+void queue_edit_key(edit_key k);
+/// Whether an input field has focus (the platform shows its keyboard / starts text input).
+bool text_input_active();
+/// Drops queued text and focus (tests, scene loads).
+void reset_input();
+}  // namespace ui
+
+}  // namespace unveil
