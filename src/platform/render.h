@@ -9,11 +9,13 @@
 // outside, i.e. their outward normal is cross(b - a, c - a) in math.h's terms.
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/scene.h"
 
 namespace unveil {
 
@@ -298,5 +300,108 @@ class Renderer {
 /// A renderer without a GPU: keeps the handle tables and counts what a frame would draw (the
 /// same batching as the GPU one), but holds no pixels.
 std::unique_ptr<Renderer> make_headless_renderer();
+
+// ---------------------------------------------------------------------------------------------
+// Components: what the scene's objects carry to be drawn. fill_render_list turns the active
+// ones into a RenderList; an object's render layer is Object::layer().
+
+/// Draws `mesh` with its material at its object's world placement.
+class mesh_renderer : public Behaviour<mesh_renderer> {
+ public:
+  MeshId mesh;
+  const Material& material() const { return _material; }
+  void material(const Material& m) { _material = m; }
+
+ private:
+  Material _material;
+};
+
+/// A mesh renderer posed by the nearest `animator` on its object or above it (statues sway and
+/// bob while their animator plays; at speed 0 they hold their pose).
+class skinned_mesh_renderer : public Behaviour<skinned_mesh_renderer, mesh_renderer> {};
+
+/// Plays a procedural idle animation: a sway about z and a bob along y, in seconds of
+/// animation time, which advances by scaled frame time x `speed`.
+class animator : public Behaviour<animator> {
+ public:
+  float speed() const { return _speed; }
+  void speed(float v) { _speed = v; }
+  float time = 0;              ///< animation seconds played so far
+  float sway_degrees = 6.0f;   ///< amplitude of the sway about z
+  float bob = 0.05f;           ///< amplitude of the bob, world units before scaling
+  float period = 2.4f;         ///< seconds of one sway
+  /// The pose as a local transform applied under the posed renderer's object.
+  mat4 pose() const;
+  void update() override;
+
+ private:
+  float _speed = 1.0f;
+};
+
+/// A burst emitter of camera-facing sprites, simulated in world space. Its randomness is its own
+/// (seeded per system), so visual effects never shift the game's random sequence.
+class particle_system : public Behaviour<particle_system> {
+ public:
+  color start_color() const { return _start_color; }
+  void start_color(color c) { _start_color = c; }
+  float start_size = 0.12f;    ///< world units
+  float start_speed = 2.5f;    ///< world units per second, in a random direction
+  float lifetime = 0.8f;       ///< seconds
+  float gravity = 6.0f;        ///< world units per second squared, downwards
+  float spread = 0.05f;        ///< radius of the sphere new particles start in
+  int max_particles = 400;
+  BlendMode blend = BlendMode::additive;
+  TextureId texture;
+
+  /// Starts `count` particles at once at the object's world position.
+  void emit(int count);
+  int particle_count() const { return static_cast<int>(particles_.size()); }
+  void clear() { particles_.clear(); }
+  void update() override;
+  /// Appends the live particles (alpha and size fade with age).
+  void append_sprites(std::vector<ParticleSprite>& out) const;
+
+ private:
+  struct Particle {
+    vec3 position, velocity;
+    float age = 0, life = 1;
+  };
+  color _start_color{1, 1, 1, 1};
+  std::vector<Particle> particles_;
+  std::minstd_rand rng_{0x5eed};
+};
+
+/// A view of the scene from its object's world placement (looking along the object's +z).
+class camera : public Behaviour<camera> {
+ public:
+  float field_of_view() const { return _fov; }  ///< vertical, degrees
+  void field_of_view(float degrees) { _fov = degrees; }
+  ViewRect rect() const { return _rect; }  ///< normalised viewport
+  void rect(ViewRect r) { _rect = r; }
+  uint32_t culling_mask = render_layers::kEverything;
+  int depth = 0;  ///< lower depths draw first
+  CameraClear clear = CameraClear::background;
+  color background_top = color::hex(0x8fd3f4);
+  color background_bottom = color::hex(0xfbe3c4);
+  float near_z = 0.1f;
+  float far_z = 100;
+  bool orthographic = false;
+  float ortho_half_height = 5;
+
+ private:
+  float _fov = 60;
+  ViewRect _rect;
+};
+
+/// The sun: shines along its object's +z. The first active one in the scene is used.
+class light : public Behaviour<light> {
+ public:
+  DirectionalLight settings;  ///< `direction` is replaced by the object's forward axis
+};
+
+/// Clears `out` and fills it from the active scene: enabled cameras, the first light, every
+/// enabled renderer with a mesh and every particle system with live particles, all on active
+/// objects. Materials are shared by value, so equal materials batch together.
+void fill_render_list(RenderList& out);
 
 }  // namespace unveil
