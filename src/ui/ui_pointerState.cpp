@@ -1,13 +1,13 @@
 #include "ui/ui_pointerState.h"
 
 #include "platform/input.h"
+#include "platform/ui.h"
 
 namespace unveil {
 
 bool ui_pointerState::isPointerOnUI() {
   bool over = false;
-  if (!query) return over;
-  for (const Touch& t : input::touches()) over = query(t.finger_id) || over;
+  for (const Touch& t : input::touches()) over = ui::is_pointer_over(t.finger_id) || over;
   return over;
 }
 

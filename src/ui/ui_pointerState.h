@@ -5,12 +5,8 @@ namespace unveil {
 
 class ui_pointerState {
  public:
-  /// The UI event system's query for one finger id; installed by whoever runs the UI toolkit.
-  using over_query = bool (*)(int finger_id);
-  static inline over_query query = nullptr;
-
-  /// Every current touch is asked (no early exit) and the answers or-ed; false with no touches or
-  /// no query installed. The mouse is never consulted.
+  /// Every current touch is asked of the UI event system (no early exit) and the answers or-ed;
+  /// false with no touches. The mouse is never consulted.
   static bool isPointerOnUI();
 };
 
