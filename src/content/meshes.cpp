@@ -173,6 +173,11 @@ MeshData block_mesh(const RingBlockShape& s, bool studs) {
     for (float fy : {-0.6f, 0.0f, 0.6f})
       stud_faces({0, fy * h.y, h.z}, half, half * 0.9f, half * 0.15f, sink);
   }
+  // A soft vertical shade, darker at the foot, gives the flat faces some depth.
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    float k = 0.84f + 0.16f * std::clamp((m.positions[i].y + h.y) / (2 * h.y), 0.0f, 1.0f);
+    m.colors[i] = {k, k, k, 1};
+  }
   return m;
 }
 
