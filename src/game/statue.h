@@ -1,0 +1,24 @@
+#pragma once
+// On the root of every statue template: how to colour, size and animate that statue. The root's
+// first child carries the model (a mesh renderer, or an animator for an animated statue whose
+// first child carries the skinned mesh renderer).
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace unveil {
+
+class statue : public Behaviour<statue> {
+ public:
+  bool isSmr = false;       ///< skinned and animated: frozen during play, played at the clear
+  bool isVertical = false;  ///< moved and laid down -90 degrees about z at the clear
+  float height = 3;         ///< world units; sets the row spacing and the clear position
+
+  // Looked up afresh on every read; null when the template lacks the part.
+  mesh_renderer* mr() const;
+  skinned_mesh_renderer* smr() const;
+  animator* ani() const;
+
+  void setMat(const Material& mat);
+};
+
+}  // namespace unveil
