@@ -301,6 +301,13 @@ class Renderer {
 /// same batching as the GPU one), but holds no pixels.
 std::unique_ptr<Renderer> make_headless_renderer();
 
+/// The renderer the program draws with: the GL one in a window or for a screenshot, otherwise a
+/// headless one. Content uploads its meshes and textures here, so install the program's renderer
+/// before the first scene loads. Never null.
+Renderer& active_renderer();
+/// Installs `r` (not owned); null restores the built-in headless renderer.
+void install_renderer(Renderer* r);
+
 // ---------------------------------------------------------------------------------------------
 // Components: what the scene's objects carry to be drawn. fill_render_list turns the active
 // ones into a RenderList; an object's render layer is Object::layer().
