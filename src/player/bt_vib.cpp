@@ -14,6 +14,12 @@ void bt_vib::OnClick() {
   util::Vib(HapticRole::success);
 }
 
+void bt_vib::update() {
+  image* i = img.get();
+  size_t k = option_vib() ? 0 : 1;
+  if (i && k < ar_sprite.size()) i->sprite = ar_sprite[k];
+}
+
 bool bt_vib::on_message(std::string_view name) {
   if (name == "OnClick") {
     OnClick();

@@ -89,6 +89,19 @@ TEST_F(HapticsTest, ButtonConfirmsSwitchingOnOnly) {
   EXPECT_EQ(default_haptics().played()[0], HapticRole::success);
 }
 
+TEST_F(HapticsTest, ButtonShowsTheSwitchState) {
+  Object* o = create_object("bt_vib");
+  auto* img = o->add_component<image>();
+  auto* b = o->add_component<bt_vib>();
+  b->img = Ref<image>(img);
+  b->ar_sprite = {Sprite::icon_glyph("on"), Sprite::icon_glyph("off")};
+  frames(1);
+  EXPECT_EQ(img->sprite.glyph, "on");
+  b->OnClick();
+  frames(1);
+  EXPECT_EQ(img->sprite.glyph, "off");
+}
+
 TEST_F(HapticsTest, StoredValuesOtherThanOneReadAsOff) {
   store.set_int("option_vib", 2);
   EXPECT_FALSE(bt_vib::option_vib());
