@@ -1,59 +1,214 @@
 #include "app/runtime.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/report.h"
+#include "app/report_sound.h"
 #include "content/content.h"
+#include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
+#include "engine/device/sdl_device.h"
+#include "engine/device/sdl_events.h"
 #include "engine/headless/headless_device.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
+#include "platform/audio.h"
 #include "platform/device.h"
-#include "platform/prefs.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 
 namespace unveil {
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kReferenceWidth = 720, kReferenceHeight = 1280;
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
+
+/// The default portrait window, scaled down to fit the desktop it opens on.
+void window_size(int& w, int& h) {
+  w = kReferenceWidth;
+  h = kReferenceHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 40) {
+    float s = static_cast<float>(usable.h - 40) / static_cast<float>(h);
+    w = static_cast<int>(static_cast<float>(w) * s);
+    h = static_cast<int>(static_cast<float>(h) * s);
+  }
+}
+
+/// What the program draws with: a GL context and renderer, or nothing (headless, no screenshot).
+struct Picture {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Renderer> renderer;
+  RenderList list;
+  int width = kReferenceWidth, height = kReferenceHeight;
+
+  void draw() {
+    if (!renderer) return;
+    fill_render_list(list);
+    renderer->begin_frame(width, height);
+    renderer->submit(list);
+    renderer->end_frame();
+  }
+};
+
+bool open_picture(Picture& p, bool visible, std::string& error) {
+  GlContextOptions o;
+  o.hidden = !visible;
+  if (visible) window_size(o.width, o.height);
+  p.context = GlContext::create(o, &error);
+  if (!p.context) return false;
+  p.context->drawable_size(p.width, p.height);
+  GlRendererOptions ro;
+  p.renderer = make_gl_renderer(*p.context, ro, &error);
+  if (!p.renderer) {
+    p.context.reset();
+    return false;
+  }
+  return true;
+}
+}  // namespace
 
 int run_program(const Options& options) {
   auto wall_start = std::chrono::steady_clock::now();
   if (options.seed) random::seed(*options.seed);
   else random::seed_from_entropy();
-  if (options.report) set_log_quiet(false);
+
+  // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
+  if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   // The player's records: opened before any scene so every component reads the real store.
   std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(prefs_path(user_data_dir(options.data_dir)));
   install_prefs(store.get());
+
+  const bool windowed = !options.headless;
+  const bool drawing = windowed || !options.screenshot.empty();
+  if (drawing && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (windowed) return 1;
+  }
+
   HeadlessDevice headless_device;
-  install_device(&headless_device);
+  SdlDevice sdl_device;
+  install_device(windowed ? static_cast<Device*>(&sdl_device) : &headless_device);
+
+  Picture picture;
+  if (drawing) {
+    std::string why;
+    if (!open_picture(picture, windowed, why)) {
+      log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
+      if (windowed) {
+        std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
+        install_prefs(nullptr);
+        return 1;
+      }
+    } else {
+      install_renderer(picture.renderer.get());
+      log_info("renderer: " + picture.context->description());
+    }
+  }
+  sdl_device.set_window_size(picture.width, picture.height);
+  headless_device.set_screen(picture.width, picture.height);
+
+  // Sound: the real mixer in a window; headless runs keep the recording backend, so a report can
+  // tell what was played.
+  std::unique_ptr<SdlAudio> sdl_audio;
+  if (windowed) {
+    sdl_audio = std::make_unique<SdlAudio>();
+    install_audio(sdl_audio.get());
+  }
+
+  add_sound_report();
 
   World& world = World::get();
   register_content(ContentOptions{options.dev});
   scenes::load_scene_now("game");
 
-  int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
+  const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
-  for (; frames < 0 || done < frames; ++done) world.frame(kFrameSeconds);
+  bool running = true, paused = false;
+  SdlEventSink sink;
+  sink.quit = [&] { running = false; };
+  sink.application_pause = [&](bool p) {
+    if (p == paused) return;
+    paused = p;
+    world.application_pause(p);
+  };
+  sink.resized = [&](int w, int h) {
+    picture.width = w;
+    picture.height = h;
+    sdl_device.set_window_size(w, h);
+  };
+
+  if (windowed) {
+    world.hooks().render = [&] { picture.draw(); };
+    auto last = std::chrono::steady_clock::now();
+    while (running && (frames < 0 || done < frames) && !sdl_device.quit_requested()) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(picture.context->window(), &ww, &wh);
+      pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
+      auto now = std::chrono::steady_clock::now();
+      float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
+      last = now;
+      world.frame(done == 0 ? kFrameSeconds : dt);
+      ++done;
+      // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
+      double spent = seconds_since(now);
+      if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
+    }
+  } else {
+    // A virtual clock: every frame is 1/60 s, and nothing sleeps. Only the last frame is drawn.
+    world.hooks().render = [&] {
+      if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
+    };
+    for (; frames < 0 || done < frames; ++done) world.frame(kFrameSeconds);
+  }
+
+  int status = 0;
+  if (!options.screenshot.empty()) {
+    if (!picture.renderer) {
+      log_error("no picture to write to " + options.screenshot + ": rendering is not available");
+      status = 1;
+    } else if (done == 0) {
+      picture.draw();
+    }
+    if (picture.renderer && !picture.renderer->write_png(options.screenshot)) status = 1;
+  }
 
   if (options.report) {
     Report r;
     r.add("frames", static_cast<long long>(done));
     r.add("simulated_seconds", static_cast<double>(world.now()));
-    r.add("wall_seconds",
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count());
+    r.add("wall_seconds", seconds_since(wall_start));
     run_report_contributors(r);
     std::printf("%s\n", r.json().c_str());
   }
+
   world.reset();
+  install_audio(nullptr);
+  install_renderer(nullptr);
   install_device(nullptr);
   install_prefs(nullptr);
-  return 0;
+  if (drawing) {
+    picture.renderer.reset();
+    picture.context.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  return status;
 }
 
 }  // namespace unveil
