@@ -1,0 +1,253 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/report.h"
+#include "engine/core/world.h"
+#include "game/game.h"
+#include "game/map.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "player/pointer.h"
+
+namespace unveil {
+namespace {
+// The screen the finger moves on (pixels, origin bottom-left) and where it grips.
+constexpr vec2 kGrip{360, 640};
+constexpr float kMinX = 80, kMaxX = 640, kMinY = 240, kMaxY = 1040;
+// A hand moves smoothly: at most this far per frame (the blade ignores vertical jumps over 100).
+constexpr float kMaxStepY = 90;
+constexpr float kMaxStepX = 45;
+// The blade's response to the finger (the pointer's own constants).
+constexpr float kHeightPerPixel = 0.5f;
+constexpr float kSidewaysPerPixel = 0.007f;
+// Held sideways position: the tower turns at 90 degrees per second times this. It is a share of
+// the ring's radius, so that narrow rows still pass under the blade.
+constexpr float kHoldX = 0.85f;
+constexpr float kMinHoldX = 0.3f;
+constexpr float kHoldShare = 0.6f;
+// A side is changed only when the other one reaches a block this much sooner (degrees of turn).
+constexpr float kSwitchMargin = 40;
+// Reaction times in frames: before pressing on the main screen, before leaving a screen.
+constexpr int kMainDelay = 20;
+constexpr int kRetryPress = 15;
+constexpr int kOverDelay = 60;
+constexpr int kClearDelay = 90;
+
+float wrap360(float d) {
+  d = std::fmod(d, 360.0f);
+  return d < 0 ? d + 360.0f : d;
+}
+float azimuth(vec3 p) { return std::atan2(p.x, p.z) * kRad2Deg; }
+
+// The centre of the volume the blade touches on a block: its collision part's box.
+bool block_centre(const Object& root, vec3& out) {
+  for (size_t i = 0; i < root.child_count(); ++i) {
+    Object* c = root.child(i);
+    if (!c->compare_tag("box") && !c->compare_tag("trap")) continue;
+    auto* bc = c->get_component<BoxCollider>();
+    out = c->local_to_world().transform_point(bc ? bc->center : vec3{});
+    return true;
+  }
+  out = root.position();
+  return true;
+}
+
+Autoplayer* g_player = nullptr;
+}  // namespace
+
+void Autoplayer::press(vec2 at) {
+  finger_ = at;
+  input::queue_pointer_down(0, at);
+  finger_down_ = true;
+  held_frames_ = 0;
+  ++stats_.presses;
+}
+
+void Autoplayer::release() {
+  input::queue_pointer_up(0, finger_);
+  finger_down_ = false;
+  held_frames_ = 0;
+}
+
+void Autoplayer::move(vec2 to) {
+  finger_ = to;
+  input::queue_pointer_move(0, to);
+}
+
+void Autoplayer::step() {
+  ++stats_.frames;
+  if (finger_down_) ++held_frames_;
+  game* g = game::instance;
+  if (!g || !map::instance || !pointer::instance) {
+    if (finger_down_) release();
+    return;
+  }
+
+  Phase now = Phase::idle;
+  switch (g->st_game()) {
+    case game::en_game::main: now = Phase::main; break;
+    case game::en_game::game: now = g->st_play() == game::en_play::over ? Phase::over : Phase::playing; break;
+    case game::en_game::clear: now = Phase::cleared; break;
+    default: break;
+  }
+  if (now != phase_) {
+    if (now == Phase::cleared) {
+      ++stats_.stages_cleared;
+      stats_.cleared.emplace_back(g->playStage, game::maxStageSub);
+    }
+    if (now == Phase::over) ++stats_.game_overs;
+    if (now == Phase::playing && phase_ == Phase::main) ++stats_.runs;
+    phase_ = now;
+    phase_frames_ = 0;
+    target_row_ = -1;
+  } else {
+    ++phase_frames_;
+  }
+
+  switch (phase_) {
+    case Phase::idle: break;
+    case Phase::main:
+      // Press outside every control; a press that did not start the run is let go and tried again.
+      if (finger_down_) {
+        if (held_frames_ >= kRetryPress) release();
+      } else if (phase_frames_ >= kMainDelay) {
+        press(kGrip);
+      }
+      break;
+    case Phase::playing: play(); break;
+    case Phase::over:
+      if (finger_down_) release();
+      // The home control of the game-over screen.
+      else if (phase_frames_ == kOverDelay) g->giveUp();
+      break;
+    case Phase::cleared:
+      if (finger_down_) release();
+      // The control of the cleared screen that goes on to the next stage.
+      else if (phase_frames_ == kClearDelay) g->setToMain();
+      break;
+  }
+}
+
+bool Autoplayer::choose_target(float& target_y, float& target_x) {
+  map* m = map::instance;
+  pointer* p = pointer::instance;
+  const int rows = map::row, cols = map::column;
+  if (static_cast<int>(m->ar_objExist.size()) < rows * cols) return false;
+
+  auto left_in = [&](int r) {
+    int n = 0;
+    for (int c = 0; c < cols; ++c) n += m->ar_objExist[r * cols + c] ? 1 : 0;
+    return n;
+  };
+  if (target_row_ < 0 || target_row_ >= rows || left_in(target_row_) == 0) {
+    // The row with blocks nearest to the one the marker shows; the fuller one on a tie.
+    int best = -1, best_d = 0, best_n = 0;
+    for (int r = 0; r < rows; ++r) {
+      int n = left_in(r);
+      if (n == 0) continue;
+      int d = std::abs(r - p->ty_int());
+      if (best < 0 || d < best_d || (d == best_d && n > best_n)) best = r, best_d = d, best_n = n;
+    }
+    if (best < 0) return false;
+    target_row_ = best;
+  }
+
+  // Which way to turn: the side whose turn brings a remaining block of the row to the blade sooner.
+  // Where the row's blocks stand: their azimuths and the ring's radius.
+  float phis[64];
+  int count = 0;
+  float radius = 0;
+  for (int c = 0; c < cols && count < 64; ++c) {
+    int i = target_row_ * cols + c;
+    if (!m->ar_objExist[i]) continue;
+    Object* o = m->ar_obj[i].get();
+    if (!o) continue;
+    vec3 centre;
+    block_centre(*o, centre);
+    if (count == 0) target_y = centre.y;
+    radius = std::max(radius, std::sqrt(centre.x * centre.x + centre.z * centre.z));
+    phis[count++] = azimuth(centre);
+  }
+  if (count == 0) return false;
+
+  // Hold the blade well inside the ring's silhouette, so the blocks pass through it.
+  hold_x_ = std::clamp(kHoldShare * radius, kMinHoldX, kHoldX);
+  const vec3 blade = p->object()->position();
+  const float phi_plus = azimuth({hold_x_, 0, blade.z});
+  const float phi_minus = azimuth({-hold_x_, 0, blade.z});
+  float d_plus = 1e9f, d_minus = 1e9f;
+  for (int k = 0; k < count; ++k) {
+    d_plus = std::min(d_plus, wrap360(phi_plus - phis[k]));    // x > 0 turns blocks towards larger azimuth
+    d_minus = std::min(d_minus, wrap360(phis[k] - phi_minus));  // x < 0 the other way
+  }
+  float mine = turn_ > 0 ? d_plus : d_minus;
+  float other = turn_ > 0 ? d_minus : d_plus;
+  if (other + kSwitchMargin < mine) turn_ = -turn_;
+  target_x = turn_ * hold_x_;
+  return true;
+}
+
+void Autoplayer::play() {
+  pointer* p = pointer::instance;
+  if (!finger_down_) {
+    press(kGrip);
+    return;
+  }
+  // A press the blade did not take (it began on a control, or while paused): let go, grip again.
+  if (held_frames_ >= 2 && !p->isDown) {
+    release();
+    return;
+  }
+  if (held_frames_ < 1) return;  // the first frame of a drag only sets the reference
+
+  float target_y = 0, target_x = 0;
+  if (!choose_target(target_y, target_x)) return;
+  const vec3 blade = p->object()->position();
+  float dt = time::unscaled_delta_time() > 0 ? time::unscaled_delta_time() : 1.0f / 60;
+
+  float dy = (target_y - blade.y) / (dt * kHeightPerPixel);
+  if (std::fabs(target_y - blade.y) < 0.01f) dy = 0;
+  dy = std::clamp(dy, -kMaxStepY, kMaxStepY);
+  float dx = std::clamp((target_x - blade.x) / kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
+  if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
+
+  vec2 to{finger_.x + dx, finger_.y + dy};
+  if (to.x < kMinX || to.x > kMaxX || to.y < kMinY || to.y > kMaxY) {
+    // Near the edge of the screen: lift the finger and grip again in the middle.
+    ++stats_.regrips;
+    release();
+    return;
+  }
+  if (dx != 0 || dy != 0) move(to);
+}
+
+void Autoplayer::add_to_report(Report& r) const {
+  r.add("autoplay_frames", static_cast<long long>(stats_.frames));
+  r.add("autoplay_runs", stats_.runs);
+  r.add("autoplay_presses", stats_.presses);
+  r.add("autoplay_regrips", stats_.regrips);
+  r.add("autoplay_game_overs", stats_.game_overs);
+  r.add("autoplay_stages_cleared", stats_.stages_cleared);
+  std::string list = "[";
+  for (size_t i = 0; i < stats_.cleared.size(); ++i) {
+    if (i) list += ",";
+    list += "{\"stage\":" + std::to_string(stats_.cleared[i].first) +
+            ",\"sub_stages\":" + std::to_string(stats_.cleared[i].second) + "}";
+  }
+  r.add_raw("autoplay_cleared", list + "]");
+}
+
+void install_autoplay() {
+  static std::unique_ptr<Autoplayer> player;
+  player = std::make_unique<Autoplayer>();
+  g_player = player.get();
+  World::get().hooks().before_frame = [] { g_player->step(); };
+  add_report_contributor([](Report& r) { g_player->add_to_report(r); });
+}
+
+}  // namespace unveil

@@ -1,0 +1,60 @@
+#pragma once
+// A scripted player. It plays through the input queue only, as a person would: it presses outside
+// the UI to start a run, drags the blade between the rows, sweeps sideways to turn the tower the
+// way that brings the nearest block soonest, lets go and grips again when the finger nears the
+// screen's edge, and leaves the cleared and game-over screens where a player would press.
+// It decides only from what a player sees: which blocks remain and where they stand, where the
+// blade is and which row the aim marker shows. Given the seed of the run it plays the same game.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace unveil {
+
+class Report;
+
+class Autoplayer {
+ public:
+  struct Stats {
+    int64_t frames = 0;
+    int presses = 0;
+    int regrips = 0;
+    int runs = 0;           ///< runs started from the main screen
+    int game_overs = 0;
+    int stages_cleared = 0;
+    /// Each cleared stage with the number of sub-stages it had, in order.
+    std::vector<std::pair<int, int>> cleared;
+  };
+
+  /// Looks at the frame that has just begun and queues the finger's events for the next one.
+  void step();
+  const Stats& stats() const { return stats_; }
+  void add_to_report(Report& r) const;
+
+ private:
+  enum class Phase { idle, main, playing, over, cleared };
+
+  void press(vec2 at);
+  void release();
+  void move(vec2 to);
+  void play();
+  /// The height of the row to work on and the sideways position to hold; false when no block is left.
+  bool choose_target(float& target_y, float& target_x);
+
+  Stats stats_;
+  Phase phase_ = Phase::idle;
+  int phase_frames_ = 0;  // frames spent in the current phase
+  bool finger_down_ = false;
+  int held_frames_ = 0;
+  vec2 finger_;
+  int target_row_ = -1;
+  float turn_ = 1;  // +1 or -1: the side the blade is held on
+  float hold_x_ = 0.5f;
+};
+
+/// Installs one Autoplayer into the frame loop (before each frame's fixed steps) and its report fields.
+void install_autoplay();
+
+}  // namespace unveil
