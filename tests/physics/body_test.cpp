@@ -57,14 +57,19 @@ struct ModeCase {
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ForceModeTest, ChangesVelocityAsDocumented) {
-  Object* o = make("o", {.kinematic = false, .gravity = false});
-  body(o).mass = 2;
-  simulate(0.02f);
-  body(o).add_force({4, 0, 0}, GetParam().mode);
-  simulate(0.02f);
-  EXPECT_NEAR(body(o).velocity().x, GetParam().expected, 1e-5f);
-  simulate(0.02f);
-  EXPECT_NEAR(body(o).velocity().x, GetParam().expected, 1e-5f) << "a continuous force lasts one step";
+  // A body with a solid volume is stepped by Bullet's world, one with only a trigger on its own.
+  for (bool trigger : {false, true}) {
+    Object* o = make("o", {.kinematic = false, .trigger = trigger, .gravity = false});
+    body(o).mass = 2;
+    simulate(0.02f);
+    body(o).add_force({4, 0, 0}, GetParam().mode);
+    simulate(0.02f);
+    EXPECT_NEAR(body(o).velocity().x, GetParam().expected, 1e-5f) << "trigger only: " << trigger;
+    simulate(0.02f);
+    EXPECT_NEAR(body(o).velocity().x, GetParam().expected, 1e-5f) << "a continuous force lasts one step";
+    destroy(o);
+    simulate(0.02f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,

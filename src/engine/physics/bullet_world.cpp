@@ -31,7 +31,6 @@ struct Filter {
 constexpr Filter kStaticSolid{btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter};
 constexpr Filter kDynamicSolid{btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter};
 constexpr Filter kTrigger{btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter};
-constexpr Filter kNoSolids{btBroadphaseProxy::DefaultFilter, 0};  // a body with nothing to touch
 
 // Per-second drag as Bullet's damping, which scales velocity by (1 - d)^dt.
 btScalar damping(float per_second) { return per_second > 0 ? btScalar(1) - std::exp(-per_second) : 0; }
@@ -64,7 +63,7 @@ struct BulletPhysics::Impl {
     vec3 com;                                // centre of mass in the body's frame
     vec3 inertia;
     bool kinematic = true;
-    bool in_world = false;
+    bool in_world = false;  // in Bullet's world; a body without solid volumes stays out (see integrate_free)
     bool shape_dirty = true;
     Filter filter;
     int layer = 0;
@@ -112,6 +111,9 @@ struct BulletPhysics::Impl {
     world.getPairCache()->setOverlapFilterCallback(&pair_filter);
     world.setGravity(btVector3(0, 0, 0));  // each body carries its own (see update_gravity)
     layer_version = physics::layer_table_version();
+    // Fatten moving leaves along their motion: the turning ring then re-enters the tree every few
+    // steps instead of at every one.
+    broadphase.setVelocityPrediction(0.5f);
   }
 
   Body* body(uint32_t id) { return id && id <= bodies.size() ? bodies[id - 1].get() : nullptr; }
@@ -162,10 +164,7 @@ struct BulletPhysics::Impl {
     b.written_rotation = o.local_rotation();
   }
 
-  Filter body_filter(const Body& b) const {
-    if (b.solids.empty()) return kNoSolids;
-    return b.kinematic ? kStaticSolid : kDynamicSolid;
-  }
+  Filter body_filter(const Body& b) const { return b.kinematic ? kStaticSolid : kDynamicSolid; }
 
   int body_layer(const Body& b) {
     if (!b.solids.empty())
@@ -173,14 +172,36 @@ struct BulletPhysics::Impl {
     return b.comp->object()->layer();
   }
 
-  /// (Re)adds the body with its current filter and layer.
+  /// (Re)adds the body with its current filter and layer. A body without solid volumes has
+  /// nothing to touch: it stays out of the broadphase, where a falling one would cost a tree query
+  /// at every step, and is integrated on its own.
   void place_body(Body& b, uint32_t id) {
     if (b.in_world) world.removeRigidBody(b.rb.get());
     b.filter = body_filter(b);
     b.layer = body_layer(b);
     tag_object(*b.rb, b.layer, id, 0);
-    world.addRigidBody(b.rb.get(), b.filter.group, b.filter.mask);
-    b.in_world = true;
+    b.in_world = !b.solids.empty();
+    if (b.in_world) world.addRigidBody(b.rb.get(), b.filter.group, b.filter.mask);
+  }
+
+  bool needs_placing(Body& b) {
+    return b.in_world == b.solids.empty() || (b.in_world && (body_filter(b) != b.filter || body_layer(b) != b.layer));
+  }
+
+  /// One step of a body outside the world, in the world's order: gravity, damping, forces, the
+  /// angular limit, then the pose.
+  void integrate_free(Body& b, btScalar dt) {
+    btRigidBody& rb = *b.rb;
+    rb.applyGravity();
+    rb.applyDamping(dt);
+    rb.integrateVelocities(dt);
+    btVector3 w = rb.getAngularVelocity();
+    btScalar limit = b.rb->max_angular_speed;
+    if (w.length2() > limit * limit) rb.setAngularVelocity(w * (limit / w.length()));
+    btTransform t;
+    rb.predictIntegratedTransform(dt, t);
+    rb.proceedToTransform(t);
+    rb.clearForces();
   }
 
   void set_activation(Body& b) {
@@ -245,7 +266,7 @@ struct BulletPhysics::Impl {
   }
 
   /// Mass properties and the compound of solids from the volumes as they are now.
-  void refresh_shape(Body& b, uint32_t id) {
+  void refresh_shape(Body& b, uint32_t id, bool placed = true) {
     const Object& o = *b.comp->object();
     boxes.clear();
     collect_boxes(o, o);
@@ -272,7 +293,7 @@ struct BulletPhysics::Impl {
     }
     apply_mass(b);
     b.shape_dirty = false;
-    if (b.in_world && (body_filter(b) != b.filter || body_layer(b) != b.layer)) place_body(b, id);
+    if (placed && needs_placing(b)) place_body(b, id);
   }
 
   void sync_body(Body& b, uint32_t id) {
@@ -283,7 +304,7 @@ struct BulletPhysics::Impl {
       if (i >= b.solid_places.size() || !v || !(box_in_frame(*v->box, o) == b.solid_places[i])) b.shape_dirty = true;
     }
     if (b.shape_dirty) refresh_shape(b, id);
-    else if (body_layer(b) != b.layer) place_body(b, id);
+    else if (needs_placing(b)) place_body(b, id);
 
     if (b.kinematic) {
       b.rb->setWorldTransform(transform_from_object(b));
@@ -401,7 +422,7 @@ struct BulletPhysics::Impl {
 
   void refilter_all() {
     for (uint32_t id = 1; id <= bodies.size(); ++id)
-      if (Body* b = body(id); b && b->in_world) place_body(*b, id);
+      if (Body* b = body(id)) place_body(*b, id);
     for (uint32_t id = 1; id <= volumes.size(); ++id)
       if (Volume* v = volume(id); v && v->in_world) place_standalone(*v, id);
   }
@@ -506,7 +527,7 @@ void BulletPhysics::add_body(Rigidbody& rb) {
   s.remember_placement(*b);
   rb.backend_id = id;
   s.read_fields(*b);
-  s.refresh_shape(*b, id);
+  s.refresh_shape(*b, id, false);
   s.set_activation(*b);
   s.place_body(*b, id);
   s.bodies[id - 1] = std::move(b);
@@ -584,7 +605,7 @@ void BulletPhysics::body_changed(Rigidbody& rb) {
   b->rb->setInterpolationWorldTransform(t);
   s.remember_placement(*b);
   s.read_fields(*b);
-  s.refresh_shape(*b, id);
+  s.refresh_shape(*b, id, false);
   s.set_activation(*b);
   s.place_body(*b, id);
   if (!b->kinematic) b->rb->activate(true);
@@ -648,6 +669,8 @@ void BulletPhysics::step(float seconds) {
   }
 
   s.world.stepSimulation(seconds, 0, seconds);
+  for (auto& b : s.bodies)
+    if (b && !b->in_world && !b->kinematic) s.integrate_free(*b, seconds);
 
   for (auto& b : s.bodies)
     if (b && !b->kinematic) s.write_back(*b);
