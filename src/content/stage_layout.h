@@ -1,0 +1,11 @@
+#pragma once
+// The stage around the tower: the main camera, the sun, and the manager that fits the cameras to
+// the screen's shape.
+namespace unveil {
+
+class Object;
+
+/// Creates "Main Camera", "sun" and "resolution_manager" as roots of the current scene.
+Object* build_stage_layout();
+
+}  // namespace unveil
