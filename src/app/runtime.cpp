@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/report.h"
+#include "app/game_flow_app.h"
 #include "app/report_sound.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
@@ -133,6 +134,7 @@ int run_program(const Options& options) {
   }
 
   add_sound_report();
+  add_game_flow_app(options);
 
   World& world = World::get();
   register_content(ContentOptions{options.dev});

@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/sound_layout.h"
+#include "content/tower_layout.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -9,10 +10,12 @@ namespace {
 // The game scene, in creation order: the managers first, so every later component finds them.
 void build_game_scene() {
   build_sound_layout();
+  build_tower_scene();
 }
 }  // namespace
 
 void register_content(const ContentOptions& /*options*/) {
+  register_tower_templates();
   scenes::register_scene("game", build_game_scene);
 }
 

@@ -1,0 +1,202 @@
+#include "content/tower_layout.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "collection/util.h"
+#include "content/emit_on_start.h"
+#include "content/tower_meshes.h"
+#include "content/tower_variants.h"
+#include "game/box.h"
+#include "game/boxColl.h"
+#include "game/ef.h"
+#include "game/game.h"
+#include "game/map.h"
+#include "game/statue.h"
+#include "game/veil.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "services/service_manager.h"
+#include "services/zelmarAppLovin.h"
+#include "ui/ui_manager.h"
+
+namespace unveil {
+namespace {
+
+// The visual part is this much larger than the ring mesh in x and z (before the row's width
+// factor), so its outer face stands at about 2.1: the blade cuts at 2 x the width factor.
+constexpr float kSkinScale = 1.75f;
+// The collision part, unscaled: the tower sets its y scale to 2.35 x gapY, so a height of 0.4
+// gives a volume just under one row gap. It reaches from radius 1.1 to 2.5, covering the blade's
+// depth for every width factor (0.6 to 1.2).
+constexpr vec3 kCollCenter{0, 0, 1.8f};
+constexpr vec3 kCollSize{0.3f, 0.4f, 1.4f};
+
+struct StatueSpec {
+  float height;
+  bool isVertical;
+  bool isSmr;
+};
+// By statue number: bust, owl, cat, knight, vase, dancer, rook, angel, bear, rocket, stone head, dolphin.
+static_assert(kStatueTemplateCount <= kStatueCount, "every statue template needs a statue mesh");
+constexpr StatueSpec kStatues[kStatueTemplateCount] = {
+    {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, true, false},
+    {2.7f, false, false}, {3.2f, false, true},  {3.0f, false, false}, {3.6f, false, false},
+    {2.9f, true, false},  {3.5f, true, false},  {3.1f, false, false}, {2.8f, false, true},
+};
+
+/// The statue mesh's bounds, built once per statue (the mesh data itself is not kept).
+void statue_bounds(int n, vec3& lo, vec3& hi) {
+  static std::array<std::pair<vec3, vec3>, kStatueTemplateCount> cache{};
+  static std::array<bool, kStatueTemplateCount> known{};
+  size_t i = static_cast<size_t>(n - 1);
+  if (!known[i]) {
+    build_statue_mesh(n).bounds(cache[i].first, cache[i].second);
+    known[i] = true;
+  }
+  lo = cache[i].first;
+  hi = cache[i].second;
+}
+
+Object* build_block(bool trap) {
+  Object* root = create_template(trap ? "trap" : "box");
+  auto* body = root->add_component<Rigidbody>();
+  body->mass = 1;
+  body->set_kinematic(true);
+  auto* b = root->add_component<box>();
+  b->st_type = trap ? box::en_type::trap : box::en_type::box;
+
+  Object* coll = create_object("coll", root);
+  coll->set_tag(trap ? "trap" : "box");
+  auto* volume = coll->add_component<BoxCollider>();
+  volume->center = kCollCenter;
+  volume->size = kCollSize;
+  auto* bc = coll->add_component<boxColl>();
+  bc->gbj = root;
+  bc->rigid = body;
+  bc->coll = volume;
+
+  Object* skin = create_object("skin", root);
+  skin->set_local_scale({kSkinScale, 1, kSkinScale});
+  auto* mr = skin->add_component<mesh_renderer>();
+  mr->mesh = trap ? trap_mesh() : block_mesh();
+
+  b->boxColl = bc;
+  b->tr_coll = coll;
+  b->skin = skin;
+  b->mr = mr;
+  return root;
+}
+
+Object* build_veil() {
+  Object* root = create_template("veil");
+  auto* v = root->add_component<veil>();
+  auto* mr = root->add_component<mesh_renderer>();
+  mr->mesh = veil_mesh();
+  v->mr = mr;
+  return root;
+}
+
+/// Root at the statue's top, model hanging below it to -height: the statue fills the rows of the
+/// stage, and laid down at the clear (-90 about z, moved to (h/2, -h/2)) it lies centred.
+Object* build_statue(int n) {
+  const StatueSpec& spec = kStatues[n - 1];
+  Object* root = create_template("statue" + std::to_string(n));
+  auto* s = root->add_component<statue>();
+  s->height = spec.height;
+  s->isVertical = spec.isVertical;
+  s->isSmr = spec.isSmr;
+
+  vec3 lo, hi;
+  statue_bounds(n, lo, hi);
+  float mesh_height = hi.y - lo.y;
+  float scale = mesh_height > 0 ? spec.height / mesh_height : 1.0f;
+  Object* model = create_object("model", root);
+  model->set_local_position({0, -spec.height - lo.y * scale, 0});
+  model->set_local_scale({scale, scale, scale});
+  MeshId mesh = statue_mesh(n);
+  if (spec.isSmr) {
+    model->add_component<animator>();
+    Object* skin = create_object("skin", model);
+    skin->add_component<skinned_mesh_renderer>()->mesh = mesh;
+  } else {
+    model->add_component<mesh_renderer>()->mesh = mesh;
+  }
+  return root;
+}
+
+Object* build_effect(const char* name, int sparks, float speed) {
+  Object* root = create_template(name);
+  root->add_component<ef>();
+  auto* pt = root->add_component<particle_system>();
+  pt->start_speed = speed;
+  pt->lifetime = 0.7f;
+  pt->start_color(color(1, 0.95f, 0.8f, 1));
+  root->add_component<emit_on_start>()->count = sparks;
+  return root;
+}
+
+void build_screens(Object* ui_root) {
+  const char* top[] = {"main", "game", "clear", "pop_rate"};
+  for (const char* name : top) create_object(name, ui_root)->set_active(false);
+  Object* game_screen = ui_root->find_child("game");
+  create_object("over", game_screen)->set_active(false);
+  create_object("unpause", game_screen);
+}
+
+}  // namespace
+
+void register_tower_templates() {
+  resources::register_template("prefab/box", [] { return build_block(false); });
+  resources::register_template("prefab/trap", [] { return build_block(true); });
+  resources::register_template("prefab/veil", [] { return build_veil(); });
+  resources::register_template("prefab/ef_laneClear", [] { return build_effect("ef_laneClear", 40, 3.0f); });
+  resources::register_template("prefab/ef_statueClear", [] { return build_effect("ef_statueClear", 120, 4.5f); });
+  for (int n = 1; n <= kStatueTemplateCount; ++n)
+    resources::register_template("prefab/statue/" + std::to_string(n), [n] { return build_statue(n); });
+}
+
+void build_tower_scene() {
+  BuildBatch batch;  // every field is set before the managers wake
+  create_object("game")->add_component<game>();
+  create_object("util")->add_component<util>();
+  create_object("service_manager")->add_component<service_manager>();
+  create_object("zelmarAppLovin")->add_component<zelmarAppLovin>();
+
+  Object* tower = create_object("map");
+  auto* m = tower->add_component<map>();
+  m->box_statue = create_object("box_statue", tower);
+  m->box_veil = create_object("box_veil", tower);
+  Object* deco = create_object("clearDeco", tower);
+  auto* ring = deco->add_component<mesh_renderer>();
+  ring->mesh = clear_deco_mesh();
+  Material gold;
+  gold.base_color = color::hex(0xffd166);
+  gold.emissive = color(0.35f, 0.25f, 0.05f);
+  gold.shading = Shading::unlit;
+  ring->material(gold);
+  deco->set_active(false);
+  m->clearDeco = deco;
+
+  m->pre_box = resources::load_template("prefab/box");
+  m->pre_trap = resources::load_template("prefab/trap");
+  m->pre_veil = resources::load_template("prefab/veil");
+  m->pre_ef_laneClear = resources::load_template("prefab/ef_laneClear");
+  m->pre_ef_statueClear = resources::load_template("prefab/ef_statueClear");
+  m->statueResourceNum = kStatueTemplateCount;
+  TowerVariants v = tower_variants();
+  m->ar_blockMat = std::move(v.block);
+  m->ar_trapMat = std::move(v.trap);
+  m->ar_statueMat = std::move(v.statue);
+  m->ar_veilMat = std::move(v.veil);
+  m->ar_ptCutColor = std::move(v.cut);
+
+  Object* ui_root = create_object("ui");
+  ui_root->add_component<ui_manager>();
+  build_screens(ui_root);
+}
+
+}  // namespace unveil
