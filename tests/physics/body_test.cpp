@@ -34,6 +34,11 @@ TEST_F(PhysicsTest, BodyMadeDynamicFallsUnderGravityAndCarriesItsObject) {
 
   simulate(0.1f);
   EXPECT_EQ(root->position(), (vec3{0, 5, 0})) << "kinematic: held where its object is";
+  for (int i = 1; i <= 3; ++i) {  // carried sideways at 5 m/s, as the turning tower carries its blocks
+    root->set_position({0.1f * i, 5, 0});
+    simulate(0.02f);
+  }
+  ASSERT_NEAR(body(root).velocity().x, 5, 1e-3f);
 
   body(root).set_kinematic(false);
   EXPECT_EQ(body(root).velocity(), vec3{}) << "handed to gravity at rest";
@@ -42,7 +47,7 @@ TEST_F(PhysicsTest, BodyMadeDynamicFallsUnderGravityAndCarriesItsObject) {
   int n = 50;
   EXPECT_NEAR(body(root).velocity().y, -9.81f * n * kDt, 1e-3f);
   EXPECT_NEAR(root->position().y, 5 - 9.81f * kDt * kDt * n * (n + 1) / 2, 1e-3f);
-  EXPECT_NEAR(root->position().x, 0, 1e-5f);
+  EXPECT_NEAR(root->position().x, 0.3f, 1e-5f);
   EXPECT_NEAR(skin->position().y, root->position().y + 0.1f, 1e-5f);
   EXPECT_NEAR(root->rotation().w, 1, 1e-5f) << "no torque: falls without turning about its centre of mass";
   EXPECT_EQ(held->position(), (vec3{3, 5, 0}));
@@ -53,6 +58,7 @@ struct ModeCase {
   ForceMode mode;
   float expected;  ///< velocity along x after one step, for F = 4 N on 2 kg
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ModeCase> {};
 

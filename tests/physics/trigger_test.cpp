@@ -46,6 +46,7 @@ struct SwitchOff {
   std::function<void(Object* blade, Object* block)> act;
   int steps_still_reported;  ///< destruction waits for the end of the frame
 };
+void PrintTo(const SwitchOff& c, std::ostream* os) { *os << c.name; }
 
 class SwitchOffTest : public PhysicsTest, public ::testing::WithParamInterface<SwitchOff> {};
 
@@ -81,6 +82,7 @@ struct BladeKind {
   bool body, kinematic;
   std::vector<std::string> touched;  ///< sorted
 };
+void PrintTo(const BladeKind& c, std::ostream* os) { *os << c.name; }
 
 class BladeKindTest : public PhysicsTest, public ::testing::WithParamInterface<BladeKind> {};
 

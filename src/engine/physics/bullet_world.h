@@ -14,6 +14,8 @@
 
 namespace unveil {
 
+struct BulletScene;
+
 class BulletPhysics final : public PhysicsBackend {
  public:
   BulletPhysics();
@@ -42,8 +44,7 @@ class BulletPhysics final : public PhysicsBackend {
   size_t collider_count() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<BulletScene> impl_;
 };
 
 }  // namespace unveil
