@@ -3,16 +3,17 @@
 // object's placement (set by code and tweens), dynamic ones are moved by the simulation and write
 // their world position and rotation back after every step. A `BoxCollider` belongs to the nearest
 // Rigidbody on its object or an ancestor (none: a static volume that follows its object). Trigger
-// colliders report every volume they touch to the components of both objects
+// colliders report every volume they touch to the enabled components of both objects
 // (Component::on_trigger), when the contact begins and at every fixed step while it lasts, after
-// the step has returned.
+// the step has returned; a handler may destroy or switch off anything.
 //
 // What the simulation reads, and when:
 // - Placement: kinematic bodies and volumes without a body take their object's world pose and world
 //   scale at every step. A dynamic body keeps its own pose unless code changes its object's local
 //   position or rotation, which moves the body there (velocities kept); a parent that moves does not
 //   drag a dynamic body along.
-// - Fields (`mass`, `drag`, `use_gravity`, `is_trigger`, `center`, `size`) are read at every step.
+// - Fields (`mass`, `drag`, `angular_drag`, `use_gravity`, `is_trigger`, `center`, `size`) are read
+//   at every step.
 // - Which body a volume belongs to is settled when the volume or a body enters the simulation;
 //   moving a volume under another body later is not noticed until it is re-enabled.
 // - Layers: a volume's layer is its object's layer (`Object::layer`); the solid volumes of one body
