@@ -15,12 +15,14 @@
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"
+#include "engine/physics/bullet_world.h"
 #include "engine/device/sdl_events.h"
 #include "engine/headless/headless_device.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
+#include "engine/ui/ui_painter.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -54,12 +56,14 @@ void window_size(int& w, int& h) {
 struct Picture {
   std::unique_ptr<GlContext> context;
   std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiPainter> ui;
   RenderList list;
   int width = kReferenceWidth, height = kReferenceHeight;
 
   void draw() {
     if (!renderer) return;
     fill_render_list(list);
+    if (ui) ui->paint(list, width, height);
     renderer->begin_frame(width, height);
     renderer->submit(list);
     renderer->end_frame();
@@ -79,6 +83,7 @@ bool open_picture(Picture& p, bool visible, std::string& error) {
     p.context.reset();
     return false;
   }
+  p.ui = std::make_unique<UiPainter>(*p.renderer);
   return true;
 }
 }  // namespace
@@ -137,6 +142,8 @@ int run_program(const Options& options) {
   add_game_flow_app(options);
 
   World& world = World::get();
+  BulletPhysics physics;
+  physics.install();
   register_content(ContentOptions{options.dev});
   scenes::load_scene_now("game");
 
@@ -206,6 +213,7 @@ int run_program(const Options& options) {
   install_device(nullptr);
   install_prefs(nullptr);
   if (drawing) {
+    picture.ui.reset();
     picture.renderer.reset();
     picture.context.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
