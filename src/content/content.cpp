@@ -1,7 +1,10 @@
 #include "content/content.h"
 
+#include "content/player_layout.h"
 #include "content/sound_layout.h"
+#include "content/stage_layout.h"
 #include "content/tower_layout.h"
+#include "content/ui_layout.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -10,11 +13,15 @@ namespace {
 // The game scene, in creation order: the managers first, so every later component finds them.
 void build_game_scene() {
   build_sound_layout();
+  build_stage_layout();
   build_tower_scene();
+  build_ui_layout();
+  build_player_layout();
 }
 }  // namespace
 
-void register_content(const ContentOptions& /*options*/) {
+void register_content(const ContentOptions& options) {
+  register_ui_layout(options);
   register_tower_templates();
   scenes::register_scene("game", build_game_scene);
 }
