@@ -19,8 +19,8 @@ Object* build_stage_layout() {
   // The camera stands in front of the tower, a little above the blade's rows, looking down at the
   // rows the blade travels (world heights 0 to about -1) with the statue rising behind them.
   Object* cam_obj = create_object("Main Camera");
-  cam_obj->set_position({0.0f, 1.55f, -6.6f});
-  cam_obj->set_euler_angles(look_along(vec3{0.0f, -0.9f, 0.0f} - vec3{0.0f, 1.55f, -6.6f}));
+  cam_obj->set_position({0.0f, 2.6f, -9.8f});
+  cam_obj->set_euler_angles(look_along(vec3{0.0f, -1.1f, 0.0f} - vec3{0.0f, 2.6f, -9.8f}));
   auto* cam = cam_obj->add_component<camera>();
   cam->field_of_view(46.0f);
   cam->near_z = 0.3f;

@@ -1,5 +1,6 @@
 #include "ui/androidEscapeBase.h"
 
+#include "platform/clock.h"
 #include "platform/input.h"
 
 namespace unveil {
@@ -17,9 +18,15 @@ void androidEscapeBase::on_disable() {
 }
 
 void androidEscapeBase::update() {
-  if (!input::get_key_down(kKeyBack)) return;
-  if (ar_focus.empty()) return;
-  if (ar_focus.back() == Ref<Object>(focus_entry())) on_back();
+  if (!input::get_key_down(kKeyBack)) {
+    acted_frame_ = UINT64_MAX;
+    return;
+  }
+  if (ar_focus.empty() || acted_frame_ == time::frame_count()) return;
+  if (ar_focus.back() == Ref<Object>(focus_entry())) {
+    acted_frame_ = time::frame_count();
+    on_back();
+  }
 }
 
 }  // namespace unveil

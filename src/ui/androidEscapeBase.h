@@ -6,6 +6,7 @@
 //
 // A member derives as `class androidEscapeGbj : public Behaviour<androidEscapeGbj, androidEscapeBase>`
 // and overrides on_back() (and focus_entry() when its entry is not its own object).
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene.h"
@@ -20,7 +21,9 @@ class androidEscapeBase : public Component {
 
   void on_enable() override;
   void on_disable() override;
-  /// Acts when the back key went down this frame and this member's entry is the top.
+  /// Acts when the back key went down this frame and this member's entry is the top. One press
+  /// acts once: after a member has acted, the others let that frame's press go, even when the
+  /// action (closing a dialog) has made one of them the top.
   void update() override;
 
  protected:
@@ -30,6 +33,10 @@ class androidEscapeBase : public Component {
   virtual Object* focus_entry() { return object(); }
   /// The member's action for the back key.
   virtual void on_back() {}
+
+ private:
+  /// The frame whose press a member has acted on; cleared in any frame without a press.
+  static inline uint64_t acted_frame_ = UINT64_MAX;
 };
 
 }  // namespace unveil

@@ -1,0 +1,176 @@
+#include "content/ui_build.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/tween.h"
+
+namespace unveil::ui_build {
+
+using namespace ui_style;
+
+Place at(vec2 anchor, vec2 pos, vec2 size, vec2 pivot) {
+  Place p;
+  p.amin = p.amax = anchor;
+  p.pivot = pivot.x < 0 ? anchor : pivot;
+  p.pos = pos;
+  p.size = size;
+  return p;
+}
+
+Place fill(float inset) {
+  Place p;
+  p.amin = {0, 0};
+  p.amax = {1, 1};
+  p.size = {-2 * inset, -2 * inset};
+  return p;
+}
+
+Place top_band(float from_top, float height, float side_inset) {
+  Place p;
+  p.amin = {0, 1};
+  p.amax = {1, 1};
+  p.pivot = {0.5f, 1};
+  p.pos = {0, -from_top};
+  p.size = {-2 * side_inset, height};
+  return p;
+}
+
+Place bottom_band(float from_bottom, float height, float side_inset) {
+  Place p;
+  p.amin = {0, 0};
+  p.amax = {1, 0};
+  p.pivot = {0.5f, 0};
+  p.pos = {0, from_bottom};
+  p.size = {-2 * side_inset, height};
+  return p;
+}
+
+Object* node(Object* parent, std::string_view name, const Place& p) {
+  Object* o = create_object(name, parent);
+  auto* rt = o->add_component<rect_transform>();
+  rt->anchor_min = p.amin;
+  rt->anchor_max = p.amax;
+  rt->pivot = p.pivot;
+  rt->anchored_position = p.pos;
+  rt->size_delta = p.size;
+  return o;
+}
+
+image* paint(Object* o, color c, Sprite s, bool blocks) {
+  auto* img = o->add_component<image>();
+  img->color = c;
+  img->sprite = std::move(s);
+  img->raycast_target = blocks;
+  return img;
+}
+
+Object* dim(Object* parent, std::string_view name) {
+  Object* o = node(parent, name, fill());
+  paint(o, kDim, {}, true);
+  return o;
+}
+
+Object* panel(Object* parent, std::string_view name, const Place& p, color face, float radius) {
+  Object* o = node(parent, name, p);
+  Object* sh = node(o, "shadow", fill(-18));
+  sh->get_component<rect_transform>()->anchored_position = {0, -10};
+  paint(sh, kShadow, Sprite::soft_rect(radius + 26));
+  Object* f = node(o, "face", fill());
+  paint(f, face, Sprite::rounded_rect(radius), true);
+  return o;
+}
+
+text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, Type t, color c,
+            text::align a) {
+  Object* o = node(parent, name, p);
+  auto* tx = o->add_component<text>();
+  tx->font = font_of(t);
+  tx->font_size = size_of(t);
+  tx->color = c;
+  tx->alignment = a;
+  tx->set_text(s);
+  return tx;
+}
+
+image* icon_image(Object* parent, std::string_view name, const Place& p, const char* glyph, color c) {
+  Object* o = node(parent, name, p);
+  return paint(o, c, Sprite::icon_glyph(glyph));
+}
+
+namespace {
+struct Colours {
+  color face, lip, ink;
+};
+Colours colours_of(Look look) {
+  switch (look) {
+    case Look::primary: return {kAccent, kAccentDeep, kWhite};
+    case Look::secondary: return {kTeal, color::hex(0x16887c), kWhite};
+    case Look::light: return {kPaperTint, color::hex(0xc9cee0), kInk};
+    case Look::chip: return {color{0.1f, 0.12f, 0.26f, 0.55f}, color{0.05f, 0.06f, 0.15f, 0.45f}, kWhite};
+  }
+  return {kAccent, kAccentDeep, kWhite};
+}
+}  // namespace
+
+button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, std::string_view caption,
+                    const char* glyph, std::function<void()> on_click) {
+  Colours c = colours_of(look);
+  const float h = p.size.y > 0 ? p.size.y : kButtonHeight;
+  Object* o = node(parent, name, p);
+  paint(o, c.lip, Sprite::rounded_rect(h * 0.5f), true);  // the lip, and what takes the touch
+  auto* b = o->add_component<button>();
+  if (on_click) b->on_click.add(std::move(on_click));
+  Object* face = node(o, "face", fill());
+  face->get_component<rect_transform>()->set_offset_min({0, 8});
+  paint(face, c.face, Sprite::rounded_rect(h * 0.5f));
+  float text_left = 24;
+  if (glyph) {
+    icon_image(face, "icon", at({0, 0.5f}, {40, 0}, {44, 44}, {0, 0.5f}), glyph, c.ink);
+    text_left = 84;
+  }
+  auto* tx = label(face, "label", fill(), caption, Type::button, c.ink);
+  auto* rt = tx->object()->get_component<rect_transform>();
+  rt->set_offset_min({text_left, 0});
+  rt->set_offset_max({glyph ? -40.0f : -24.0f, 0});
+  tx->wrap = false;
+  tx->shrink_to_fit = true;
+  tx->min_font_size = 22;
+  return b;
+}
+
+button* round_button(Object* parent, std::string_view name, const Place& p, Look look, const char* glyph,
+                     std::function<void()> on_click) {
+  Colours c = colours_of(look);
+  Object* o = node(parent, name, p);
+  paint(o, c.lip, Sprite::circle_shape(), true);
+  auto* b = o->add_component<button>();
+  if (on_click) b->on_click.add(std::move(on_click));
+  Object* face = node(o, "face", fill());
+  face->get_component<rect_transform>()->set_offset_min({0, 6});
+  paint(face, c.face, Sprite::circle_shape());
+  icon_image(face, "icon", fill(p.size.x * 0.27f), glyph, c.ink);
+  return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void pop_in::on_enable() {
+  t_ = 0;
+  object()->set_local_scale({from, from, 1});
+}
+
+void pop_in::update() {
+  if (t_ >= 1) return;
+  t_ = std::min(1.0f, t_ + time::unscaled_delta_time() / std::max(0.01f, seconds));
+  float s = from + (1 - from) * ease(Ease::out_back, t_);
+  object()->set_local_scale({s, s, 1});
+}
+
+void pulse::update() {
+  t_ += time::unscaled_delta_time();
+  float s = 1 + amount * (0.5f - 0.5f * std::cos(2 * kPi * t_ / std::max(0.1f, period)));
+  object()->set_local_scale({s, s, 1});
+}
+
+}  // namespace unveil::ui_build

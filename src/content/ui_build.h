@@ -1,0 +1,74 @@
+#pragma once
+// Small builders the screens' layout is written with: placed rectangles, panels with a soft
+// shadow, labels in the type scale, and the game's buttons.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "content/ui_style.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace unveil::ui_build {
+
+/// Where a rectangle sits in its parent (see rect_transform).
+struct Place {
+  vec2 amin{0.5f, 0.5f}, amax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+  vec2 pos{0, 0}, size{100, 100};
+};
+/// A point anchor: `anchor` in the parent, the rectangle's `pivot` at `pos` from it.
+Place at(vec2 anchor, vec2 pos, vec2 size, vec2 pivot = {-1, -1});
+/// Stretched over the parent, inset by `inset` on every side.
+Place fill(float inset = 0);
+/// A band across the parent's width at its top (y from the top edge down to the band's top).
+Place top_band(float from_top, float height, float side_inset = 0);
+Place bottom_band(float from_bottom, float height, float side_inset = 0);
+
+Object* node(Object* parent, std::string_view name, const Place& p);
+/// A plain image on `o`; `blocks` decides whether it stops touches.
+image* paint(Object* o, color c, Sprite s = {}, bool blocks = false);
+/// A full-screen dim that blocks touches to what lies below.
+Object* dim(Object* parent, std::string_view name = "dim");
+/// A container with a soft shadow and a rounded face; its content goes under the returned object.
+Object* panel(Object* parent, std::string_view name, const Place& p, color face = ui_style::kPaper,
+              float radius = ui_style::kPanelRadius);
+/// A label of the type scale.
+text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, ui_style::Type t,
+            color c, text::align a = text::align::middle_center);
+/// An icon of the icon font, fitted to `p`.
+image* icon_image(Object* parent, std::string_view name, const Place& p, const char* glyph, color c);
+
+enum class Look { primary, secondary, light, chip };
+/// A raised pill button: a face over a darker lip, an optional icon on the left, a label.
+/// Returns the button; its label is the text child named "label".
+button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, std::string_view caption,
+                    const char* glyph, std::function<void()> on_click);
+/// A round icon button.
+button* round_button(Object* parent, std::string_view name, const Place& p, Look look, const char* glyph,
+                     std::function<void()> on_click);
+
+/// A component the layout adds for motion: scales its object in from `from` when enabled (out-back
+/// ease, unscaled time), so dialogs arrive instead of blinking in.
+class pop_in : public Behaviour<pop_in> {
+ public:
+  float from = 0.86f;
+  float seconds = 0.22f;
+  void on_enable() override;
+  void update() override;
+
+ private:
+  float t_ = 1;
+};
+
+/// Breathes its object's scale between 1 and 1 + amount, once per `period` seconds (unscaled).
+class pulse : public Behaviour<pulse> {
+ public:
+  float amount = 0.05f;
+  float period = 1.4f;
+  void update() override;
+
+ private:
+  float t_ = 0;
+};
+
+}  // namespace unveil::ui_build

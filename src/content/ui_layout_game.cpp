@@ -1,0 +1,231 @@
+// The in-game screen: the pause control, the HUD (score, stage bar, health, progress, boost) and
+// its two overlays, pause and game over.
+#include "content/ui_build.h"
+#include "content/ui_layout_parts.h"
+#include "game/game.h"
+#include "hud/stageBar.h"
+#include "hud/tx_hp.h"
+#include "hud/tx_per.h"
+#include "hud/tx_score.h"
+#include "hud/tx_stage.h"
+#include "hud/tx_stage_goal.h"
+#include "hud/ui_boostBar.h"
+#include "platform/log.h"
+#include "ui/androidEscapeBt.h"
+#include "ui/androidEscapeFunc.h"
+#include "ui/ui_game.h"
+#include "ui/ui_over.h"
+#include "ui/ui_texts.h"
+
+namespace unveil::ui_layout {
+
+using namespace ui_build;
+using namespace ui_style;
+using ui_texts::get;
+
+namespace {
+
+text* shadowed(text* t) {
+  t->shadow = true;
+  t->shadow_offset = {0, -4};
+  t->shadow_color = {0.05f, 0.07f, 0.2f, 0.35f};
+  return t;
+}
+
+/// A stage number in a round badge.
+text* badge(Object* parent, const char* name, vec2 anchor, color face, color ink) {
+  Object* b = node(parent, name, at(anchor, {0, 0}, {72, 72}));
+  paint(b, face, Sprite::circle_shape());
+  auto* t = label(b, "tx", fill(), "1", Type::heading, ink);
+  t->font = fonts::display_bold();
+  t->font_size = 38;
+  t->wrap = false;
+  t->shrink_to_fit = true;
+  return t;
+}
+
+/// One layout of the sub-stage bar: `n` tracks of `full` units with their fill rectangles,
+/// scaled so that both layouts are as wide on the screen.
+Object* bar_layout(Object* parent, const char* name, int n, float full, float height, float shown_width,
+                   std::vector<Ref<rect_transform>>& fills) {
+  const float gap = 10;
+  const float width = n * full + (n - 1) * gap;
+  Object* box = node(parent, name, at({0.5f, 0.5f}, {0, 0}, {width, height}));
+  float k = shown_width / width;
+  box->set_local_scale({k, k, 1});
+  for (int i = 0; i < n; ++i) {
+    Object* track = node(box, "track", at({0, 0.5f}, {i * (full + gap), 0}, {full, height}, {0, 0.5f}));
+    paint(track, color{1, 1, 1, 0.35f}, Sprite::rounded_rect(height * 0.5f));
+    Object* f = node(track, "fill", at({0, 0.5f}, {0, 0}, {0, height}, {0, 0.5f}));
+    paint(f, kWhite, Sprite::rounded_rect(height * 0.5f));
+    fills.push_back(f->get_component<rect_transform>());
+  }
+  return box;
+}
+
+void build_stage_row(Object* hud) {
+  Object* row = node(hud, "stage", top_band(150, 72, 44));
+  row->add_component<tx_stage>()->tx = badge(row, "now", {0, 0.5f}, kWhite, kAccent);
+  row->add_component<tx_stage_goal>()->tx = badge(row, "goal", {1, 0.5f}, color{1, 1, 1, 0.55f}, kInk);
+  // The two badges sit at the ends; the bar fills the space between them.
+  row->find_child("now")->get_component<rect_transform>()->pivot = {0, 0.5f};
+  row->find_child("goal")->get_component<rect_transform>()->pivot = {1, 0.5f};
+
+  Object* bars = node(row, "bars", fill());
+  auto* sb = bars->add_component<stageBar>();
+  const float shown = 720 - 2 * 44 - 2 * 72 - 2 * 20;
+  sb->box2 = bar_layout(bars, "box2", 2, 320, 26, shown, sb->ar_box2_bar);
+  sb->box3 = bar_layout(bars, "box3", 3, 263, 32, shown, sb->ar_box3_bar);
+  sb->box3->set_active(false);
+}
+
+/// A translucent chip with an icon and a label written by a HUD component.
+text* chip(Object* parent, const char* name, const Place& p, const char* glyph, color icon_colour) {
+  Object* c = node(parent, name, p);
+  paint(c, kChip, Sprite::rounded_rect(p.size.y * 0.5f));
+  icon_image(c, "icon", at({0, 0.5f}, {20, 0}, {30, 30}, {0, 0.5f}), glyph, icon_colour);
+  auto* t = label(c, "tx", fill(), "", Type::button, kWhite, text::align::middle_left);
+  t->font_size = 28;
+  t->wrap = false;
+  auto* rt = t->object()->get_component<rect_transform>();
+  rt->set_offset_min({62, 0});
+  rt->set_offset_max({-16, 0});
+  return t;
+}
+
+void build_hud(Object* screen) {
+  Object* hud = safe_node(screen);
+  hud->set_name("hud");
+  auto* score = shadowed(label(hud, "tx_score", top_band(18, 124), "0", Type::display, kWhite));
+  score->wrap = false;
+  hud->add_component<tx_score>()->tx = score;
+
+  build_stage_row(hud);
+
+  Object* chips = node(hud, "chips", top_band(240, 56, 44));
+  chips->add_component<tx_hp>()->tx = chip(chips, "hp", at({0, 0.5f}, {0, 0}, {196, 56}, {0, 0.5f}), icon::heart,
+                                           color::hex(0xff7a8a));
+  chips->add_component<tx_per>()->tx = chip(chips, "per", at({1, 0.5f}, {0, 0}, {168, 56}, {1, 0.5f}), icon::check,
+                                            color::hex(0x7ff0c4));
+
+  Object* boost = node(hud, "boost", bottom_band(40, 64, 48));
+  Object* bolt = node(boost, "bolt", at({0, 0.5f}, {0, 0}, {64, 64}, {0, 0.5f}));
+  paint(bolt, kGold, Sprite::circle_shape());
+  icon_image(bolt, "icon", fill(16), icon::bolt, kInk);
+  Object* track = node(boost, "track", fill());
+  auto* trt = track->get_component<rect_transform>();
+  trt->set_offset_min({84, 14});
+  trt->set_offset_max({0, -14});
+  paint(track, kChip, Sprite::rounded_rect(18));
+  Object* bar = node(track, "fill", fill(4));
+  auto* img = paint(bar, kWhite, Sprite::rounded_rect(14));
+  img->fill = image::fill_method::horizontal;
+  img->fill_amount = 0;
+  auto* bb = boost->add_component<ui_boostBar>();
+  bb->img = img;
+  bb->color_off = color::hex(0x9af2e6);
+  bb->color_on = kGold;
+}
+
+/// The pause control, in the group that hides during game over.
+button* build_unpause(Object* unpause) {
+  auto* rt = unpause->get_component<rect_transform>();
+  if (!rt) rt = unpause->add_component<rect_transform>();
+  rt->stretch();
+  unpause->add_component<safe_area>();
+  return round_button(unpause, "bt_pause", at({0, 1}, {kMargin, -30}, {kIconButton, kIconButton}, {0, 1}), Look::chip,
+                      icon::pause, [] {
+                        if (ui_game::instance) ui_game::instance->pause();
+                      });
+}
+
+Object* build_pause(Object* screen) {
+  Object* overlay = node(screen, "pause", fill());
+  dim(overlay);
+  Object* p = panel(overlay, "panel", at({0.5f, 0.5f}, {0, 0}, {560, 520}));
+  p->add_component<pop_in>();
+  label(p, "title", top_band(56, 80), get("paused"), Type::title, kInk);
+  button* resume = pill_button(p, "bt_resume", top_band(196, kButtonHeight, 56), Look::primary, get("resume"),
+                               icon::play, [] {
+                                 if (ui_game::instance) ui_game::instance->unPause();
+                               });
+  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+    // Home from the pause: the clock runs again, then the run is given up.
+    if (ui_game::instance) ui_game::instance->unPause();
+    if (game::instance) game::instance->giveUp();
+  });
+  overlay->add_component<androidEscapeBt>()->bt_target = resume;
+  overlay->set_active(false);
+  return overlay;
+}
+
+/// The revive button's faces: ready, waiting for an advertisement, and offline.
+void revive_faces(button* revive) {
+  Object* face = revive->object()->find_child("face");
+  Object* normal = face->find_child("label");
+  normal->set_name("normal");
+  Object* loading = node(face, "loading", fill());
+  label(loading, "label", fill(), get("loading"), Type::button, kWhite)->color.a = 0.85f;
+  loading->set_active(false);
+  Object* wifi = node(face, "wifi", fill());
+  label(wifi, "label", fill(), get("no_network"), Type::button, kWhite);
+  icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
+  wifi->set_active(false);
+}
+
+void build_over(Object* over) {
+  auto* rt = over->get_component<rect_transform>();
+  if (!rt) rt = over->add_component<rect_transform>();
+  rt->stretch();
+  dim(over);
+  Object* p = panel(over, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 700}));
+  p->add_component<pop_in>();
+  label(p, "title", top_band(52, 84), get("game_over"), Type::title, kAccent);
+  label(p, "caption", top_band(160, 36), get("score"), Type::caption, kInkSoft);
+  auto* score = label(p, "tx_score", top_band(196, 110), "0", Type::display, kInk);
+  score->wrap = false;
+  p->add_component<tx_score>()->tx = score;
+
+  button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, get("revive"),
+                               icon::film, nullptr);  // the ad service's bt_revive gives it its action
+  revive_faces(revive);
+  auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), get("revive_hint"),
+                     Type::caption, kInkSoft);
+  hint->wrap = false;
+  button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+    if (game::instance) game::instance->giveUp();
+  });
+
+  auto* uo = over->add_component<ui_over>();
+  uo->bt_revive = revive->object();
+  uo->bt_home = home->object();
+  // Back: home, once the screen offers it.
+  Ref<button> home_ref = home;
+  over->add_component<androidEscapeFunc>()->func.add([home_ref] {
+    if (home_ref && home_ref->object()->active_in_hierarchy()) home_ref->click();
+  });
+}
+
+}  // namespace
+
+void build_game(Object* screen) {
+  Object* over = screen->find_child("over");
+  Object* unpause = screen->find_child("unpause");
+  if (!over || !unpause) {
+    log_error("ui layout: the screen \"game\" lacks \"over\" or \"unpause\"; they are made here");
+    if (!over) (over = create_object("over", screen))->set_active(false);
+    if (!unpause) unpause = create_object("unpause", screen);
+  }
+  button* pause_bt = build_unpause(unpause);
+  build_hud(screen);
+  Object* pause = build_pause(screen);
+  build_over(over);
+  move_to_end(over);
+
+  auto* ug = screen->add_component<ui_game>();
+  ug->gbj_pause = pause;
+  ug->gbj_unPause = unpause;
+  screen->add_component<androidEscapeBt>()->bt_target = pause_bt;
+}
+
+}  // namespace unveil::ui_layout

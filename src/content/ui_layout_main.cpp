@@ -1,0 +1,118 @@
+// The main screen: best score, the stage to play, the sound and vibration switches, the start hint,
+// the version and (developer builds) the statue field.
+#include "content/ui_build.h"
+#include "content/ui_layout_parts.h"
+#include "hud/tx_bestScore.h"
+#include "hud/tx_stage.h"
+#include "hud/tx_version.h"
+#include "player/bt_vib.h"
+#include "sound/bt_sound.h"
+#include "sound/sound_manager.h"
+#include "ui/androidEscapeQuitOpen.h"
+#include "ui/ui_main.h"
+#include "ui/ui_texts.h"
+
+namespace unveil::ui_layout {
+
+using namespace ui_build;
+using namespace ui_style;
+using ui_texts::get;
+
+namespace {
+
+text* shadowed(text* t) {
+  t->shadow = true;
+  t->shadow_offset = {0, -4};
+  t->shadow_color = {0.05f, 0.07f, 0.2f, 0.35f};
+  return t;
+}
+
+void build_top_bar(Object* safe) {
+  Object* bar = node(safe, "top", top_band(28, kIconButton, kMargin));
+
+  Object* best = node(bar, "best", at({0, 0.5f}, {0, 0}, {264, 76}, {0, 0.5f}));
+  paint(best, kChip, Sprite::rounded_rect(38));
+  icon_image(best, "icon", at({0, 0.5f}, {24, 0}, {36, 36}, {0, 0.5f}), icon::trophy, kGold);
+  auto* best_tx = label(best, "tx_bestScore", fill(), "BEST 0", Type::button, kWhite, text::align::middle_left);
+  best_tx->object()->get_component<rect_transform>()->set_offset_min({76, 0});
+  best_tx->wrap = false;
+  best_tx->shrink_to_fit = true;
+  best->add_component<tx_bestScore>()->tx = best_tx;
+
+  button* sound = round_button(bar, "bt_sound", at({1, 0.5f}, {0, 0}, {kIconButton, kIconButton}), Look::chip,
+                               icon::volume_up, [] {
+                                 if (auto& m = sound_manager::ar_instance[0]) m->soundOnOff();
+                               });
+  auto* bs = sound->object()->add_component<bt_sound>();
+  bs->ar_sprite = {Sprite::icon_glyph(icon::volume_up), Sprite::icon_glyph(icon::volume_off)};
+  bs->img = sound->object()->find_child("face")->find_child("icon")->get_component<image>();
+
+  button* vib = round_button(bar, "bt_vib", at({1, 0.5f}, {-(kIconButton + kGap), 0}, {kIconButton, kIconButton}),
+                             Look::chip, icon::mobile, nullptr);
+  auto* bv = vib->object()->add_component<bt_vib>();
+  bv->ar_sprite = {Sprite::icon_glyph(icon::mobile), Sprite::icon_glyph(icon::bell_slash)};
+  bv->img = vib->object()->find_child("face")->find_child("icon")->get_component<image>();
+  Ref<bt_vib> vib_ref = bv;
+  vib->on_click.add([vib_ref] {
+    if (vib_ref) vib_ref->OnClick();
+  });
+}
+
+void build_title(Object* safe) {
+  shadowed(label(safe, "title", top_band(176, 130), "UNVEIL", Type::title, kWhite))->font_size = 104;
+  auto* tag = label(safe, "tagline", top_band(300, 44), get("cut_hint"), Type::body, kWhite);
+  tag->color.a = 0.9f;
+  shadowed(tag);
+
+  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -372}, {300, 96}, {0.5f, 1}));
+  paint(stage, kPaper, Sprite::rounded_rect(48));
+  label(stage, "caption", at({0.5f, 0.5f}, {-8, 0}, {150, 96}, {1, 0.5f}), get("stage"), Type::button, kInkSoft,
+        text::align::middle_right);
+  auto* num = label(stage, "tx_stage", at({0.5f, 0.5f}, {8, 2}, {130, 96}, {0, 0.5f}), "1", Type::heading, kAccent,
+                    text::align::middle_left);
+  num->font = fonts::display_bold();
+  num->font_size = 60;
+  stage->add_component<tx_stage>()->tx = num;
+}
+
+void build_start_hint(Object* safe) {
+  Object* hint = node(safe, "tap", bottom_band(170, 160));
+  hint->add_component<pulse>();
+  icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kWhite);
+  shadowed(label(hint, "label", bottom_band(0, 80), get("tap_to_play"), Type::title, kWhite))->font_size = 56;
+
+  auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kWhite,
+                    text::align::lower_right);
+  ver->color.a = 0.75f;
+  ver->object()->add_component<tx_version>()->tx = ver;
+}
+
+void build_dev_field(Object* safe, Object* screen, bool dev) {
+  Object* box = node(safe, "dev_statue", at({0, 0}, {kMargin, 24}, {232, 96}, {0, 0}));
+  paint(box, kPaper, Sprite::rounded_rect(24), true);
+  auto* field = box->add_component<input_field>();
+  field->type = input_field::content_type::integer_number;
+  field->character_limit = 4;
+  auto* shown = label(box, "text", fill(20), "", Type::button, kInk, text::align::middle_left);
+  shown->wrap = false;
+  auto* hint = label(box, "placeholder", fill(20), get("dev_statue"), Type::body, kInkSoft, text::align::middle_left);
+  hint->wrap = false;
+  field->text_component = shown;
+  field->placeholder = hint;
+  screen->get_component<ui_main>()->if_cheatStatue = field;
+  box->set_active(dev);
+}
+
+}  // namespace
+
+void build_main(Object* screen, Object* quit_dialog, const ContentOptions& options) {
+  screen->add_component<ui_main>();
+  screen->add_component<androidEscapeQuitOpen>()->gbj_quit = quit_dialog;
+  Object* safe = safe_node(screen);
+  build_top_bar(safe);
+  build_title(safe);
+  build_start_hint(safe);
+  build_dev_field(safe, screen, options.dev);
+}
+
+}  // namespace unveil::ui_layout

@@ -1,0 +1,15 @@
+#include "hud/tx_hp.h"
+
+#include <string>
+
+#include "player/pointer.h"
+#include "platform/numtext.h"
+
+namespace unveil {
+
+void tx_hp::update() {
+  if (!tx || !pointer::instance) return;
+  tx->set_text("hp " + numtext::fixed2(pointer::instance->hp()));
+}
+
+}  // namespace unveil

@@ -1,0 +1,15 @@
+#include "hud/tx_stage_goal.h"
+
+#include <string>
+
+#include "game/game.h"
+#include "platform/numtext.h"
+
+namespace unveil {
+
+void tx_stage_goal::update() {
+  if (!tx || !game::instance) return;
+  tx->set_text(numtext::to_string(game::instance->playStage + 1));
+}
+
+}  // namespace unveil
