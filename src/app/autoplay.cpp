@@ -7,12 +7,17 @@
 
 #include "app/report.h"
 #include "engine/core/world.h"
+#include "engine/store/memory_prefs.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
 #include "player/pointer.h"
+#include "ui/ui_manager.h"
 
 namespace unveil {
 namespace {
@@ -37,6 +42,7 @@ constexpr int kMainDelay = 20;
 constexpr int kRetryPress = 15;
 constexpr int kOverDelay = 60;
 constexpr int kClearDelay = 90;
+constexpr int kTapPause = 30;
 
 float wrap360(float d) {
   d = std::fmod(d, 360.0f);
@@ -55,6 +61,37 @@ bool block_centre(const Object& root, vec3& out) {
   }
   out = root.position();
   return true;
+}
+
+// A control of an open screen, found by name anywhere under the screen: the thing a player taps.
+Object* find_named(Object* o, std::string_view name) {
+  if (!o || !o->active_in_hierarchy()) return nullptr;
+  if (o->name() == name) return o;
+  for (size_t i = 0; i < o->child_count(); ++i)
+    if (Object* f = find_named(o->child(i), name)) return f;
+  return nullptr;
+}
+
+// Where a tap lands on a shown control; false while it has no place on the screen.
+bool control_centre(std::string_view screen, std::string_view name, vec2& at) {
+  if (!ui_manager::instance || !ui_manager::isOpen(screen)) return false;
+  Object* o = find_named(ui_manager::getGbj(screen), name);
+  if (!o || !o->get_component<button>()) return false;
+  auto* rt = o->get_component<rect_transform>();
+  if (!rt) return false;
+  Rect r = rt->screen_rect();
+  if (r.w <= 0 || r.h <= 0) return false;
+  at = r.center();
+  return true;
+}
+
+// A place to grip the play area: the middle of the screen, or the first of a few spots near it
+// with no control under it.
+vec2 free_grip() {
+  const vec2 spots[] = {kGrip, {360, 520}, {360, 760}, {220, 640}, {500, 640}};
+  for (vec2 s : spots)
+    if (!ui::raycast(s)) return s;
+  return kGrip;
 }
 
 Autoplayer* g_player = nullptr;
@@ -79,9 +116,27 @@ void Autoplayer::move(vec2 to) {
   input::queue_pointer_move(0, to);
 }
 
+bool Autoplayer::tap(std::string_view screen, std::string_view name) {
+  vec2 at;
+  if (!control_centre(screen, name, at)) return false;
+  // One tap, then a pause to see what it did: a second tap would land on whatever opens next.
+  if (stats_.frames < next_tap_) return true;
+  next_tap_ = stats_.frames + kTapPause;
+  press(at);
+  tapping_ = true;
+  ++stats_.taps;
+  return true;
+}
+
 void Autoplayer::step() {
   ++stats_.frames;
   if (finger_down_) ++held_frames_;
+  if (tapping_) {
+    // A tap is a press and, one frame later, a release on the same spot.
+    if (finger_down_) release();
+    tapping_ = false;
+    return;
+  }
   game* g = game::instance;
   if (!g || !map::instance || !pointer::instance) {
     if (finger_down_) release();
@@ -113,22 +168,27 @@ void Autoplayer::step() {
     case Phase::idle: break;
     case Phase::main:
       // Press outside every control; a press that did not start the run is let go and tried again.
+      // The rating prompt, when it shows, is answered first.
       if (finger_down_) {
         if (held_frames_ >= kRetryPress) release();
       } else if (phase_frames_ >= kMainDelay) {
-        press(kGrip);
+        if (ui_manager::instance && ui_manager::isOpen("pop_rate")) {
+          if (!tap("pop_rate", "bt_later")) g->setWasRate();
+        } else {
+          press(free_grip());
+        }
       }
       break;
     case Phase::playing: play(); break;
     case Phase::over:
+      // The home control of the game-over screen, once it shows; without that screen, what it does.
       if (finger_down_) release();
-      // The home control of the game-over screen.
-      else if (phase_frames_ == kOverDelay) g->giveUp();
+      else if (phase_frames_ >= kOverDelay && !tap("game/over", "bt_home") && !has_screens()) g->giveUp();
       break;
     case Phase::cleared:
+      // The cleared screen's control that goes on to the next stage.
       if (finger_down_) release();
-      // The control of the cleared screen that goes on to the next stage.
-      else if (phase_frames_ == kClearDelay) g->setToMain();
+      else if (phase_frames_ >= kClearDelay && !tap("clear", "bt_next") && !has_screens()) g->setToMain();
       break;
   }
 }
@@ -195,7 +255,7 @@ bool Autoplayer::choose_target(float& target_y, float& target_x) {
 void Autoplayer::play() {
   pointer* p = pointer::instance;
   if (!finger_down_) {
-    press(kGrip);
+    press(free_grip());
     return;
   }
   // A press the blade did not take (it began on a control, or while paused): let go, grip again.
@@ -207,6 +267,9 @@ void Autoplayer::play() {
 
   float target_y = 0, target_x = 0;
   if (!choose_target(target_y, target_x)) return;
+  // The blade travels between the sub-stage's top and bottom rows; while the tower is still
+  // rising to them there is no point chasing the blocks further.
+  target_y = std::clamp(target_y, map::endY(), 0.0f);
   const vec3 blade = p->object()->position();
   float dt = time::unscaled_delta_time() > 0 ? time::unscaled_delta_time() : 1.0f / 60;
 
@@ -226,11 +289,14 @@ void Autoplayer::play() {
   if (dx != 0 || dy != 0) move(to);
 }
 
+bool Autoplayer::has_screens() { return ui_manager::instance != nullptr; }
+
 void Autoplayer::add_to_report(Report& r) const {
   r.add("autoplay_frames", static_cast<long long>(stats_.frames));
   r.add("autoplay_runs", stats_.runs);
   r.add("autoplay_presses", stats_.presses);
   r.add("autoplay_regrips", stats_.regrips);
+  r.add("autoplay_taps", stats_.taps);
   r.add("autoplay_game_overs", stats_.game_overs);
   r.add("autoplay_stages_cleared", stats_.stages_cleared);
   std::string list = "[";
@@ -242,8 +308,14 @@ void Autoplayer::add_to_report(Report& r) const {
   r.add_raw("autoplay_cleared", list + "]");
 }
 
-void install_autoplay() {
+void install_autoplay(const Options& options) {
+  if (!options.autoplay) return;
   static std::unique_ptr<Autoplayer> player;
+  static MemoryPrefs scratch;
+  if (options.data_dir.empty()) {
+    install_prefs(&scratch);
+    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
+  }
   player = std::make_unique<Autoplayer>();
   g_player = player.get();
   World::get().hooks().before_frame = [] { g_player->step(); };

@@ -7,8 +7,10 @@
 // blade is and which row the aim marker shows. Given the seed of the run it plays the same game.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/math.h"
 
 namespace unveil {
@@ -21,6 +23,7 @@ class Autoplayer {
     int64_t frames = 0;
     int presses = 0;
     int regrips = 0;
+    int taps = 0;           ///< taps on controls of the screens
     int runs = 0;           ///< runs started from the main screen
     int game_overs = 0;
     int stages_cleared = 0;
@@ -39,6 +42,9 @@ class Autoplayer {
   void press(vec2 at);
   void release();
   void move(vec2 to);
+  /// Taps the named control of an open screen; false when it is not shown.
+  bool tap(std::string_view screen, std::string_view name);
+  static bool has_screens();
   void play();
   /// The height of the row to work on and the sideways position to hold; false when no block is left.
   bool choose_target(float& target_y, float& target_x);
@@ -47,6 +53,8 @@ class Autoplayer {
   Phase phase_ = Phase::idle;
   int phase_frames_ = 0;  // frames spent in the current phase
   bool finger_down_ = false;
+  bool tapping_ = false;
+  int64_t next_tap_ = 0;  // no tap before this frame
   int held_frames_ = 0;
   vec2 finger_;
   int target_row_ = -1;
@@ -54,7 +62,10 @@ class Autoplayer {
   float hold_x_ = 0.5f;
 };
 
-/// Installs one Autoplayer into the frame loop (before each frame's fixed steps) and its report fields.
-void install_autoplay();
+/// With --autoplay: installs one Autoplayer into the frame loop (it looks before each frame's fixed
+/// steps) and its report fields. Without --data-dir the bot plays on a fresh in-memory store, so it
+/// never writes the player's own records and a seeded run always starts from stage 1. Call after
+/// the program's store is installed and before the first scene loads.
+void install_autoplay(const Options& options);
 
 }  // namespace unveil

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
 #include "app/report_sound.h"
@@ -140,6 +141,7 @@ int run_program(const Options& options) {
 
   add_sound_report();
   add_game_flow_app(options);
+  install_autoplay(options);
 
   World& world = World::get();
   BulletPhysics physics;
