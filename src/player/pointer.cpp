@@ -11,11 +11,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "sound/sound_manager.h"
-#include "ui/ui_pointerState.h"
-#if __has_include("ui/ui_game.h")
 #include "ui/ui_game.h"
-#define UNVEIL_HAS_UI_GAME 1
-#endif
+#include "ui/ui_pointerState.h"
 
 namespace unveil {
 namespace {
@@ -131,9 +128,7 @@ bool pointer::run_is_live() const {
 void pointer::update() {
   if (!run_is_live()) return;
   if (ui_pointerState::isPointerOnUI()) return;
-#ifdef UNVEIL_HAS_UI_GAME
   if (ui_game::instance && ui_game::instance->isPause) return;
-#endif
 
   vec2 p = input::mouse_position();
   if (firstClick) {
