@@ -1,0 +1,91 @@
+// Statue materials and timed effects.
+#include "game/ef.h"
+#include "game/statue.h"
+#include "support/game_scene_fixture.h"
+
+namespace unveil::testing {
+namespace {
+
+class EffectTest : public GameSceneTest {
+ protected:
+  Ref<Object> spawn(const char* path) { return instantiate(*resources::load_template(path)); }
+};
+
+TEST_F(EffectTest, AnEffectIsGoneOneSecondAfterItStartsAndNotBefore) {
+  load();
+  for (const char* path : {"prefab/ef_laneClear", "prefab/ef_statueClear"}) {
+    Ref<Object> effect = spawn(path);
+    ASSERT_TRUE(effect->get_component<ef>()->timeDestroy) << path;
+    run_seconds(0.9f);
+    EXPECT_TRUE(effect) << path;
+    run_seconds(0.2f);
+    EXPECT_FALSE(effect) << path;
+  }
+}
+
+TEST_F(EffectTest, TheWaitStandsStillWhileTimeIsStopped) {
+  load();
+  Ref<Object> effect = spawn("prefab/ef_laneClear");
+  run_seconds(0.5f);
+  time::set_time_scale(0);
+  run_seconds(3);
+  EXPECT_TRUE(effect);
+  time::set_time_scale(1);
+  run_seconds(0.6f);
+  EXPECT_FALSE(effect);
+}
+
+TEST_F(EffectTest, AnEffectWithoutTimeDestroyStaysUntilKilled) {
+  load();
+  Object* tmpl = resources::load_template("prefab/ef_laneClear");
+  tmpl->get_component<ef>()->timeDestroy = false;
+  Ref<Object> effect = instantiate(*tmpl);
+  run_seconds(3);
+  EXPECT_TRUE(effect);
+  send_message(*effect, "kill");
+  run_frames(1);
+  EXPECT_FALSE(effect);
+}
+
+class StatueTest : public GameSceneTest {};
+
+TEST_F(StatueTest, SetMatGoesToTheSkinnedRendererOfAnAnimatedStatueOnly) {
+  load();
+  Object* root = create_object("statue");
+  auto* s = root->add_component<statue>();
+  Object* model = create_object("model", root);
+  auto* still = model->add_component<mesh_renderer>();
+  model->add_component<animator>();
+  Object* skin = create_object("skin", model);
+  auto* skinned = skin->add_component<skinned_mesh_renderer>();
+  Material before = still->material();
+  Material m;
+  m.base_color = color(0.1f, 0.2f, 0.3f, 1);
+
+  s->isSmr = true;
+  s->setMat(m);
+  EXPECT_TRUE(skinned->material() == m);
+  EXPECT_TRUE(still->material() == before);
+
+  Material other;
+  other.base_color = color(0.9f, 0.1f, 0.1f, 1);
+  s->isSmr = false;
+  s->setMat(other);
+  EXPECT_TRUE(still->material() == other);
+  EXPECT_TRUE(skinned->material() == m);
+  EXPECT_EQ(s->ani(), model->get_component<animator>());
+}
+
+TEST_F(StatueTest, AStatueWithoutItsPartsIsLoggedNotCrashed) {
+  load();
+  Object* root = create_object("bare");
+  auto* s = root->add_component<statue>();
+  EXPECT_EQ(s->mr(), nullptr);
+  EXPECT_EQ(s->smr(), nullptr);
+  EXPECT_EQ(s->ani(), nullptr);
+  s->setMat(Material{});
+  EXPECT_FALSE(log.empty());
+}
+
+}  // namespace
+}  // namespace unveil::testing
