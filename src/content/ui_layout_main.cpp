@@ -59,31 +59,28 @@ void build_top_bar(Object* safe) {
 }
 
 void build_title(Object* safe) {
-  shadowed(label(safe, "title", top_band(176, 130), "UNVEIL", Type::title, kWhite))->font_size = 104;
-  auto* tag = label(safe, "tagline", top_band(300, 44), get("cut_hint"), Type::body, kWhite);
-  tag->color.a = 0.9f;
-  shadowed(tag);
+  shadowed(label(safe, "title", top_band(150, 124), "UNVEIL", Type::title, kWhite))->font_size = 104;
+  auto* tag = label(safe, "tagline", top_band(268, 44), get("cut_hint"), Type::body, kInk);
+  tag->color.a = 0.8f;
 
-  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -372}, {300, 96}, {0.5f, 1}));
-  paint(stage, kPaper, Sprite::rounded_rect(48));
-  label(stage, "caption", at({0.5f, 0.5f}, {-8, 0}, {150, 96}, {1, 0.5f}), get("stage"), Type::button, kInkSoft,
-        text::align::middle_right);
-  auto* num = label(stage, "tx_stage", at({0.5f, 0.5f}, {8, 2}, {130, 96}, {0, 0.5f}), "1", Type::heading, kAccent,
-                    text::align::middle_left);
+  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -326}, {208, 116}, {0.5f, 1}));
+  paint(stage, kPaper, Sprite::rounded_rect(36));
+  label(stage, "caption", top_band(14, 30), get("stage"), Type::caption, kInkSoft)->font = fonts::sans_bold();
+  auto* num = label(stage, "tx_stage", top_band(40, 70), "1", Type::heading, kAccent);
   num->font = fonts::display_bold();
-  num->font_size = 60;
+  num->font_size = 64;
+  num->wrap = false;
   stage->add_component<tx_stage>()->tx = num;
 }
 
 void build_start_hint(Object* safe) {
   Object* hint = node(safe, "tap", bottom_band(170, 160));
   hint->add_component<pulse>();
-  icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kWhite);
-  shadowed(label(hint, "label", bottom_band(0, 80), get("tap_to_play"), Type::title, kWhite))->font_size = 56;
+  icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kInk);
+  label(hint, "label", bottom_band(0, 80), get("tap_to_play"), Type::title, kInk)->font_size = 56;
 
-  auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kWhite,
+  auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
                     text::align::lower_right);
-  ver->color.a = 0.75f;
   ver->object()->add_component<tx_version>()->tx = ver;
 }
 
