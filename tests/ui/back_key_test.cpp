@@ -1,80 +1,85 @@
-// The back-key focus stack as every member of the family keeps it.
-#include <gtest/gtest.h>
-
-#include "engine/core/world.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "ui/androidEscapeBase.h"
+// The back key on the real layout: what stands on the focus stack, and which member acts.
+#include "engine/headless/headless_device.h"
+#include "ui/pop_message.h"
+#include "ui/ui_fixture.h"
+#include "ui/ui_game.h"
 
 namespace unveil::testing {
 namespace {
 
-/// A member that counts its back-key actions and may stand for another object.
-class CountingMember : public Behaviour<CountingMember, androidEscapeBase> {
- public:
-  int backs = 0;
-  Ref<Object> entry;
-
- protected:
-  Object* focus_entry() override { return entry ? entry.get() : object(); }
-  void on_back() override { ++backs; }
-};
-
-class BackKeyTest : public ::testing::Test {
+class BackKeyLayoutTest : public ScreensTest {
  protected:
   void SetUp() override {
-    World::get().reset();
-    input::reset();
-    androidEscapeBase::ar_focus.clear();
+    ScreensTest::SetUp();
+    load();
   }
-  void TearDown() override { World::get().reset(); }
-  CountingMember* member(const char* name, Object* entry = nullptr) {
-    Object* o = create_object(name);
-    auto* m = o->add_component<CountingMember>();
-    if (entry) {
-      m->set_enabled(false);
-      m->entry = entry;
-      m->set_enabled(true);
-    }
-    return m;
-  }
-  void press_back() {
-    input::queue_key_down(kKeyBack);
-    World::get().frame(1.0f / 60);
-  }
+  Object* quit_dialog() { return find_in(ui_manager::box_ui, "quit"); }
 };
 
-TEST_F(BackKeyTest, EntriesFollowTheOrderOfOpeningAndOnlyTheTopActs) {
-  CountingMember* main = member("main");
-  CountingMember* popup = member("popup");
-  ASSERT_EQ(androidEscapeBase::ar_focus.size(), 2u);
-  EXPECT_EQ(androidEscapeBase::ar_focus.back().get(), popup->object());
-  press_back();
-  EXPECT_EQ(popup->backs, 1);
-  EXPECT_EQ(main->backs, 0);
-
-  popup->object()->set_active(false);
-  ASSERT_EQ(androidEscapeBase::ar_focus.size(), 1u);
-  press_back();
-  EXPECT_EQ(main->backs, 1);
+TEST_F(BackKeyLayoutTest, MainAloneHoldsOneEntryAndAPopUpOnTopMakesTwo) {
+  EXPECT_EQ(stack_size(), 1u);
+  pop_message::open("Hello");
+  EXPECT_EQ(stack_size(), 2u);
+  tap_at(open_field());
+  EXPECT_EQ(g().st_game(), game::en_game::main) << "a press with the pop-up on top starts no run";
+  pop_message::close();
+  EXPECT_EQ(stack_size(), 1u);
+  tap_at(open_field());
+  EXPECT_EQ(g().st_game(), game::en_game::game);
 }
 
-TEST_F(BackKeyTest, ASharedEntryStandsTwiceAndClosingRemovesTheEarliest) {
-  Object* dialog = create_object("quit");
-  CountingMember* screen = member("main", dialog);  // stands for the dialog, not itself
-  Object* other = create_object("other");
-  androidEscapeBase::ar_focus.push_back(other);
-  CountingMember* on_dialog = dialog->add_component<CountingMember>();
-  ASSERT_EQ(androidEscapeBase::ar_focus.size(), 3u);
-  EXPECT_EQ(androidEscapeBase::ar_focus[0].get(), dialog);
-  EXPECT_EQ(androidEscapeBase::ar_focus[2].get(), dialog);
+TEST_F(BackKeyLayoutTest, BackOnTheMainScreenOpensTheQuitDialogAndBackAgainClosesIt) {
+  back();
+  ASSERT_TRUE(quit_dialog()->active_self());
+  EXPECT_EQ(stack_size(), 2u);
+  tap_at(open_field());
+  EXPECT_EQ(g().st_game(), game::en_game::main) << "the dialog takes the press";
+  back();
+  EXPECT_FALSE(quit_dialog()->active_self()) << "one press acts once: it is not opened again";
+  EXPECT_EQ(stack_size(), 1u);
+  back();
+  EXPECT_TRUE(quit_dialog()->active_self());
+  tap(find_in(quit_dialog(), "bt_quit"));
+  auto* d = dynamic_cast<HeadlessDevice*>(&device());
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->quit_requested());
+  d->clear_quit();
+}
 
-  on_dialog->set_enabled(false);
-  ASSERT_EQ(androidEscapeBase::ar_focus.size(), 2u);
-  EXPECT_EQ(androidEscapeBase::ar_focus[0].get(), other);  // the first occurrence went
-  EXPECT_EQ(androidEscapeBase::ar_focus[1].get(), dialog);
-  press_back();
-  EXPECT_EQ(screen->backs, 1);
+TEST_F(BackKeyLayoutTest, OnlyTheTopMemberActs) {
+  pop_message::open("Hello");
+  back();
+  EXPECT_FALSE(pop_message::instance->pop->active_self()) << "the pop-up on top took the press";
+  EXPECT_FALSE(quit_dialog()->active_self()) << "the main screen's member below did nothing";
+  run_frames(1);
+  EXPECT_FALSE(quit_dialog()->active_self());
+}
+
+TEST_F(BackKeyLayoutTest, BackInARunPausesThenResumesAndOnTheClearedScreenGoesOn) {
+  tap_at(open_field());
+  ASSERT_EQ(g().st_game(), game::en_game::game);
+  back();
+  EXPECT_TRUE(ui_game::instance->isPause);
+  back();
+  EXPECT_FALSE(ui_game::instance->isPause);
+  EXPECT_EQ(time::time_scale(), 1);
+
+  play_to_clear();
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  back();
+  EXPECT_EQ(g().st_game(), game::en_game::main);
+  EXPECT_EQ(g().playStage, 2);
+  EXPECT_EQ(stack_size(), 1u);
+}
+
+TEST_F(BackKeyLayoutTest, BackDuringGameOverWaitsForHome) {
+  tap_at(open_field());
+  g().st_play(game::en_play::over);
+  back();
+  EXPECT_EQ(g().st_game(), game::en_game::game) << "home is not offered yet";
+  run_seconds(1.6f);
+  back();
+  EXPECT_EQ(g().st_game(), game::en_game::main);
 }
 
 }  // namespace
