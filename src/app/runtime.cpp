@@ -12,6 +12,7 @@
 #include "app/report.h"
 #include "app/game_flow_app.h"
 #include "app/report_sound.h"
+#include "app/report_ui.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
@@ -31,6 +32,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/ui.h"
 
 namespace unveil {
 namespace {
@@ -140,6 +142,7 @@ int run_program(const Options& options) {
   }
 
   add_sound_report();
+  add_ui_report();
   add_game_flow_app(options);
   install_autoplay(options);
 
@@ -159,6 +162,7 @@ int run_program(const Options& options) {
     paused = p;
     world.application_pause(p);
   };
+  sink.text_input = [](const char* utf8) { ui::queue_text_input(utf8); };
   sink.resized = [&](int w, int h) {
     picture.width = w;
     picture.height = h;
@@ -171,6 +175,9 @@ int run_program(const Options& options) {
     while (running && (frames < 0 || done < frames) && !sdl_device.quit_requested()) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(picture.context->window(), &ww, &wh);
+      // The platform's text input (and a phone's keyboard) runs while an input field has focus.
+      if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
+        ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
       pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());

@@ -35,6 +35,12 @@ Object* safe_node(Object* parent) {
 
 void register_ui_layout(const ContentOptions& options) { g_options = options; }
 
+const std::vector<std::string_view>& ui_screen_paths() {
+  static const std::vector<std::string_view> paths{"main",     "game",     "game/unpause", "game/pause", "game/over",
+                                                   "clear",    "pop_rate", "quit",         "pop_message/pop"};
+  return paths;
+}
+
 void build_ui_layout() {
   for (Object* r : scene_roots())
     if (r->get_component<ui_manager>()) {

@@ -2,6 +2,9 @@
 // The screens' part of the layout: the canvas on the screen root, the main screen, the HUD, the
 // pause overlay, the game-over and cleared screens, the rating prompt, the quit dialog and the
 // message pop-up.
+#include <string_view>
+#include <vector>
+
 #include "content/content.h"
 
 namespace unveil {
@@ -15,5 +18,8 @@ void register_ui_layout(const ContentOptions& options);
 void build_ui_layout();
 /// The same on a given root (tests).
 void build_ui_layout(Object* screen_root, const ContentOptions& options);
+
+/// Every screen and dialog the layout builds, by screen path, in drawing order.
+const std::vector<std::string_view>& ui_screen_paths();
 
 }  // namespace unveil
