@@ -59,7 +59,9 @@ void build_clear(Object* screen) {
   head->add_component<pop_in>()->from = 0.7f;
   stars(head, top_band(0, 130), 3, 84);
   shadowed(label(head, "title", top_band(150, 96), get("stage_clear"), Type::title, kWhite))->font_size = 76;
-  shadowed(label(head, "sub", top_band(252, 48), get("statue_revealed"), Type::body, kWhite));
+  Object* sub = node(head, "sub", at({0.5f, 1}, {0, -256}, {440, 60}, {0.5f, 1}));
+  paint(sub, kChip, Sprite::rounded_rect(30));
+  label(sub, "label", fill(), get("statue_revealed"), Type::body, kWhite)->wrap = false;
 
   button* next = pill_button(safe, "bt_next", bottom_band(110, 120, 110), Look::primary, get("next"),
                              icon::chevron_right, [] {

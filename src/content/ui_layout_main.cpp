@@ -59,14 +59,14 @@ void build_top_bar(Object* safe) {
 }
 
 void build_title(Object* safe) {
-  shadowed(label(safe, "title", top_band(150, 124), "UNVEIL", Type::title, kWhite))->font_size = 104;
-  auto* tag = label(safe, "tagline", top_band(268, 44), get("cut_hint"), Type::body, kInk);
+  shadowed(label(safe, "title", top_band(124, 124), "UNVEIL", Type::title, kWhite))->font_size = 104;
+  auto* tag = label(safe, "tagline", top_band(240, 44), get("cut_hint"), Type::body, kInk);
   tag->color.a = 0.8f;
 
-  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -326}, {208, 116}, {0.5f, 1}));
+  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -296}, {208, 124}, {0.5f, 1}));
   paint(stage, kPaper, Sprite::rounded_rect(36));
   label(stage, "caption", top_band(14, 30), get("stage"), Type::caption, kInkSoft)->font = fonts::sans_bold();
-  auto* num = label(stage, "tx_stage", top_band(40, 70), "1", Type::heading, kAccent);
+  auto* num = label(stage, "tx_stage", top_band(42, 76), "1", Type::heading, kAccent);
   num->font = fonts::display_bold();
   num->font_size = 64;
   num->wrap = false;

@@ -1,0 +1,130 @@
+// The screens drawn for real, offscreen, over the 3D scene: the main screen, the HUD in play, the
+// game-over screen and the cleared screen. Each picture is written as a PNG to $UNVEIL_UI_SHOTS
+// (the docs' screenshots come from here) or the temp dir, and checked at a few telling pixels.
+// Without a GL context here every test skips with the reason.
+#include <cstdlib>
+#include <memory>
+
+#include "app/autoplay.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/ui/ui_painter.h"
+#include "ui/ui_fixture.h"
+
+namespace unveil::testing {
+namespace {
+
+std::string shot_path(const std::string& name) {
+  const char* dir = std::getenv("UNVEIL_UI_SHOTS");
+  std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
+  if (!d.empty() && d.back() != '/') d += '/';
+  return d + name;
+}
+
+class ScreensRenderTest : public ScreensTest {
+ protected:
+  static constexpr int kW = 720, kH = 1280;
+
+  void SetUp() override {
+    ScreensTest::SetUp();
+    GlContextOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    std::string why;
+    context_ = GlContext::create(o, &why);
+    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
+    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
+    install_renderer(renderer_.get());
+    painter_ = std::make_unique<UiPainter>(*renderer_);
+    World::get().hooks().before_frame = [this] {
+      if (playing_) player_.step();
+    };
+  }
+  void TearDown() override {
+    World::get().hooks().before_frame = {};
+    ScreensTest::TearDown();  // the scene goes before the renderer its meshes live in
+    painter_.reset();
+    install_renderer(nullptr);
+    renderer_.reset();
+    context_.reset();
+  }
+
+  Image shoot(const std::string& name) {
+    RenderList list;
+    fill_render_list(list);
+    painter_->paint(list, kW, kH);
+    renderer_->begin_frame(kW, kH);
+    renderer_->submit(list);
+    renderer_->end_frame();
+    Image img;
+    EXPECT_TRUE(renderer_->read_pixels(img));
+    EXPECT_TRUE(write_png(img, shot_path(name)));
+    return img;
+  }
+  template <class F>
+  bool run_until(F done, float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds * 60) && !done(); ++f) run_frames(1);
+    return done();
+  }
+  void stop_playing() {
+    playing_ = false;
+    for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
+    run_frames(2);
+  }
+  static bool near_white(color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
+
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiPainter> painter_;
+  Autoplayer player_;
+  bool playing_ = false;
+};
+
+TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
+  load(5);
+  run_seconds(0.5f);
+  Image main = shoot("ui-main.png");
+  EXPECT_TRUE(near_white(main.pixel(280, 400))) << "the stage badge's face";
+
+  tap_at(open_field());
+  playing_ = true;
+  run_seconds(4);
+  ASSERT_EQ(g().st_game(), game::en_game::game);
+  Image hud = shoot("ui-hud.png");
+  color bolt = hud.pixel(80, kH - 98);  // above the glyph, inside the circle
+  EXPECT_GT(bolt.r, 0.9f);
+  EXPECT_LT(bolt.b, 0.45f) << "the boost bar's gold bolt";
+
+  stop_playing();
+  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 15));
+  run_seconds(2);
+  Image over = shoot("ui-over.png");
+  EXPECT_TRUE(near_white(over.pixel(80, kH / 2))) << "the game-over panel";
+  color dimmed = over.pixel(20, 100);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 1.6f) << "the dim behind it";
+
+  tap(control("game/over", "bt_home"));
+  run_seconds(0.5f);
+  tap_at(open_field());
+  playing_ = true;
+  ASSERT_TRUE(run_until([&] { return g().st_game() == game::en_game::clear; }, 120));
+  stop_playing();
+  run_seconds(1);
+  Image clear = shoot("ui-clear.png");
+  color next = clear.pixel(225, 1080);
+  EXPECT_GT(next.r, 0.9f);
+  EXPECT_LT(next.g, 0.6f) << "the cleared screen's next button";
+
+  tap(control("clear", "bt_next"));
+  ASSERT_EQ(g().st_game(), game::en_game::main);
+  tap_at(open_field());
+  tap(control("game", "bt_pause"));
+  run_seconds(0.5f);
+  Image pause = shoot("ui-pause.png");
+  EXPECT_TRUE(near_white(pause.pixel(360 - 260, kH / 2))) << "the pause panel";
+}
+
+}  // namespace
+}  // namespace unveil::testing
