@@ -62,6 +62,7 @@ struct Picture {
   std::unique_ptr<UiPainter> ui;
   RenderList list;
   int width = kReferenceWidth, height = kReferenceHeight;
+  std::chrono::steady_clock::time_point first_shown{};  // when the first frame was finished
 
   void draw() {
     if (!renderer) return;
@@ -70,6 +71,7 @@ struct Picture {
     renderer->begin_frame(width, height);
     renderer->submit(list);
     renderer->end_frame();
+    if (first_shown == std::chrono::steady_clock::time_point{}) first_shown = std::chrono::steady_clock::now();
   }
 };
 
@@ -81,6 +83,12 @@ bool open_picture(Picture& p, bool visible, std::string& error) {
   if (!p.context) return false;
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
+  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample and shadow
+  // texel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the full look.
+  if (visible && p.context->description().find("llvmpipe") != std::string::npos) {
+    ro.msaa_samples = 1;
+    ro.shadow_map_size = 1024;
+  }
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -212,6 +220,10 @@ int run_program(const Options& options) {
     r.add("frames", static_cast<long long>(done));
     r.add("simulated_seconds", static_cast<double>(world.now()));
     r.add("wall_seconds", seconds_since(wall_start));
+    if (picture.first_shown != std::chrono::steady_clock::time_point{}) {
+      r.add("first_frame_seconds", std::chrono::duration<double>(picture.first_shown - wall_start).count());
+      r.add("draw_calls", picture.renderer->stats().draw_calls);
+    }
     run_report_contributors(r);
     std::printf("%s\n", r.json().c_str());
   }
