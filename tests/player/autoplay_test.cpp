@@ -2,10 +2,22 @@
 // input queue alone.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/autoplay.h"
 #include "collection/util.h"
 #include "engine/core/world.h"
 #include "support/game_scene_fixture.h"
+
+extern char** environ;
 
 namespace unveil {
 namespace {
@@ -31,9 +43,6 @@ TEST_F(AutoplayTest, ClearsStageOneFromAFreshStore) {
     run_frames(1);
     popped += g().stageSub != sub ? left : left - tower().leftObjNum;
   }
-  fprintf(stderr, "frames %lld presses %d regrips %d overs %d cleared %d score %d popped %d\n",
-          (long long)player.stats().frames, player.stats().presses, player.stats().regrips,
-          player.stats().game_overs, player.stats().stages_cleared, g().bestScore(), popped);
   EXPECT_EQ(g().bestStage(), 2);
   EXPECT_EQ(player.stats().game_overs, 0);
   EXPECT_EQ(g().bestScore(), popped);
@@ -41,6 +50,47 @@ TEST_F(AutoplayTest, ClearsStageOneFromAFreshStore) {
   auto record = util::loadStatue(statue);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(*record, (std::vector<int>{variant, variant}));
+}
+
+/// The program's --report of a seeded headless autoplay run (no shell), without its wall time.
+std::string seeded_report(const std::string& bin, const std::string& dir) {
+  std::filesystem::remove_all(dir);
+  std::vector<std::string> args = {bin, "--headless", "--autoplay", "--seed", "5", "--frames", "2400",
+                                   "--report", "--data-dir", dir};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  std::filesystem::remove_all(dir);
+  size_t w = text.find("\"wall_seconds\": ");
+  if (w != std::string::npos) text.erase(w, text.find(',', w) + 2 - w);
+  return text;
+}
+
+TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
+  const char* bin = std::getenv("UNVEIL_BIN");
+  if (!bin) GTEST_SKIP() << "UNVEIL_BIN (set by ctest) names the program";
+  const std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice").string();
+  const std::string first = seeded_report(bin, dir);
+  ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
+  EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
+  EXPECT_EQ(seeded_report(bin, dir), first);
 }
 
 }  // namespace
