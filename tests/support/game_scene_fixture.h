@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "player/pointer.h"
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_main.h"
@@ -42,6 +43,14 @@ class GameSceneTest : public ::testing::Test {
     install_prefs(&store);
     androidEscapeBase::ar_focus.clear();
     bt_statue::hasNew = false;
+    // The tower's statics outlive scenes (the blade reads them before the first rebuild).
+    map::column = 36;
+    map::row = 3;
+    map::gapY = 0.45f;
+    map::subGapY = 0;
+    map::sy = 0;
+    game::maxStageSub = 3;
+    pointer::boost_cur(0);
     default_ads().clear();
     default_games_services().clear();
     reset_sound_play_counts();
