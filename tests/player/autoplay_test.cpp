@@ -84,8 +84,11 @@ std::string seeded_report(const std::string& bin, const std::string& dir) {
 }
 
 TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
-  const char* bin = std::getenv("UNVEIL_BIN");
-  if (!bin) GTEST_SKIP() << "UNVEIL_BIN (set by ctest) names the program";
+  // The program sits next to the test binary unless UNVEIL_BIN names it.
+  std::error_code ec;
+  std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
+                                              : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
+  ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
   const std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice").string();
   const std::string first = seeded_report(bin, dir);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
