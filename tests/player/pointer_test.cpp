@@ -179,7 +179,7 @@ TEST_F(BladeTest, FullGaugeBoostsForFivePhysicsSecondsAndEndsSilently) {
     World::get().frame(time::kFixedStep);  // one physics step per frame
     ++steps;
   }
-  EXPECT_NEAR(steps, 250, 1);
+  EXPECT_EQ(steps, 250);  // 100 at 20 per second of 0.02 s steps
   EXPECT_EQ(pointer::boost_cur(), 0.0f);
   EXPECT_FALSE(p().ef_boost->active_self());
   EXPECT_TRUE(p().ef_normal->active_self());
