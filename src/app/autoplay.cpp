@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -21,9 +22,9 @@
 
 namespace unveil {
 namespace {
-// The screen the finger moves on (pixels, origin bottom-left) and where it grips.
-constexpr vec2 kGrip{360, 640};
-constexpr float kMinX = 80, kMaxX = 640, kMinY = 240, kMaxY = 1040;
+// Where the finger grips and how far it may wander, as shares of the screen (origin bottom-left).
+constexpr vec2 kGrip{0.5f, 0.5f};
+constexpr float kMinX = 0.11f, kMaxX = 0.89f, kMinY = 0.19f, kMaxY = 0.81f;
 // A hand moves smoothly: at most this far per frame (the blade ignores vertical jumps over 100).
 constexpr float kMaxStepY = 90;
 constexpr float kMaxStepX = 45;
@@ -50,17 +51,20 @@ float wrap360(float d) {
 }
 float azimuth(vec3 p) { return std::atan2(p.x, p.z) * kRad2Deg; }
 
+vec2 screen_size() {
+  return {static_cast<float>(device().screen_width()), static_cast<float>(device().screen_height())};
+}
+vec2 on_screen(vec2 share) { return {share.x * screen_size().x, share.y * screen_size().y}; }
+
 // The centre of the volume the blade touches on a block: its collision part's box.
-bool block_centre(const Object& root, vec3& out) {
+vec3 block_centre(const Object& root) {
   for (size_t i = 0; i < root.child_count(); ++i) {
     Object* c = root.child(i);
     if (!c->compare_tag("box") && !c->compare_tag("trap")) continue;
     auto* bc = c->get_component<BoxCollider>();
-    out = c->local_to_world().transform_point(bc ? bc->center : vec3{});
-    return true;
+    return c->local_to_world().transform_point(bc ? bc->center : vec3{});
   }
-  out = root.position();
-  return true;
+  return root.position();
 }
 
 // A control of an open screen, found by name anywhere under the screen: the thing a player taps.
@@ -88,10 +92,10 @@ bool control_centre(std::string_view screen, std::string_view name, vec2& at) {
 // A place to grip the play area: the middle of the screen, or the first of a few spots near it
 // with no control under it.
 vec2 free_grip() {
-  const vec2 spots[] = {kGrip, {360, 520}, {360, 760}, {220, 640}, {500, 640}};
+  const vec2 spots[] = {kGrip, {0.5f, 0.4f}, {0.5f, 0.6f}, {0.3f, 0.5f}, {0.7f, 0.5f}};
   for (vec2 s : spots)
-    if (!ui::raycast(s)) return s;
-  return kGrip;
+    if (!ui::raycast(on_screen(s))) return on_screen(s);
+  return on_screen(kGrip);
 }
 
 Autoplayer* g_player = nullptr;
@@ -227,8 +231,7 @@ bool Autoplayer::choose_target(float& target_y, float& target_x) {
     if (!m->ar_objExist[i]) continue;
     Object* o = m->ar_obj[i].get();
     if (!o) continue;
-    vec3 centre;
-    block_centre(*o, centre);
+    const vec3 centre = block_centre(*o);
     if (count == 0) target_y = centre.y;
     radius = std::max(radius, std::sqrt(centre.x * centre.x + centre.z * centre.z));
     phis[count++] = azimuth(centre);
@@ -280,7 +283,8 @@ void Autoplayer::play() {
   if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
 
   vec2 to{finger_.x + dx, finger_.y + dy};
-  if (to.x < kMinX || to.x > kMaxX || to.y < kMinY || to.y > kMaxY) {
+  const vec2 lo = on_screen({kMinX, kMinY}), hi = on_screen({kMaxX, kMaxY});
+  if (to.x < lo.x || to.x > hi.x || to.y < lo.y || to.y > hi.y) {
     // Near the edge of the screen: lift the finger and grip again in the middle.
     ++stats_.regrips;
     release();
