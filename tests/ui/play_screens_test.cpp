@@ -1,6 +1,7 @@
 // The play screens on the real layout: pause, game over, the pointer-on-UI query and the
 // developer statue field.
 #include "engine/core/world.h"
+#include "engine/headless/headless_device.h"
 #include "player/pointer.h"
 #include "ui/ui_game.h"
 #include "ui/ui_main.h"
@@ -168,6 +169,24 @@ TEST_F(PlayScreensTest, TheDeveloperFieldShowsWithDevAndTakesTypedDigits) {
   run_frames(1);
   EXPECT_EQ(field->get_text(), "7");
   register_content();
+}
+
+TEST_F(PlayScreensTest, EitherAnswerToTheRatingPromptIsStoredAndRateOpensTheStorePage) {
+  struct Case { const char* control; bool opens_link; };
+  const Case cases[] = {{"bt_later", false}, {"bt_rate", true}};
+  auto* d = dynamic_cast<HeadlessDevice*>(&device());
+  ASSERT_NE(d, nullptr);
+  for (const auto& c : cases) {
+    load();
+    g().wasRate(false);
+    ui_manager::open("pop_rate");
+    run_frames(1);
+    const size_t links = d->opened_urls().size();
+    tap(control("pop_rate", c.control));
+    EXPECT_TRUE(g().wasRate()) << c.control;
+    EXPECT_FALSE(ui_manager::isOpen("pop_rate")) << c.control;
+    EXPECT_EQ(d->opened_urls().size(), links + (c.opens_link ? 1 : 0)) << c.control;
+  }
 }
 
 }  // namespace
