@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +26,7 @@ class Object;
 class Component;
 class Collider;
 class Sequence;
+struct ComponentType;
 class World;
 
 /// Maps the handles of a template's tree to the objects and components of its copy, so that a
@@ -35,13 +35,17 @@ class RefRemap {
  public:
   template <class T>
   void operator()(Ref<T>& r) const {
-    auto it = map_.find(r.id().index);
-    if (it != map_.end() && r.id() == it->second.first) r = Ref<T>(static_cast<T*>(it->second.second));
+    // Templates are small trees: a flat list beats a hash map (no allocation per entry).
+    for (auto& [from, to] : map_)
+      if (from == r.id()) {
+        r = Ref<T>(static_cast<T*>(to));
+        return;
+      }
   }
-  void add(HandleId from, Handled* to) { map_[from.index] = {from, to}; }
+  void add(HandleId from, Handled* to) { map_.emplace_back(from, to); }
 
  private:
-  std::unordered_map<uint32_t, std::pair<HandleId, Handled*>> map_;
+  std::vector<std::pair<HandleId, Handled*>> map_;
 };
 
 /// Identifies a running timed sequence of a component; zero is none.
@@ -85,6 +89,8 @@ class Component : public Handled {
 
   /// A copy with the same field values, for template instantiation.
   virtual std::unique_ptr<Component> clone() const = 0;
+  /// The class identity (see Behaviour); null for classes outside that scheme.
+  virtual const ComponentType* component_type() const { return nullptr; }
   /// Rewrites references that point into the template being copied (see RefRemap).
   virtual void remap_refs(const RefRemap& /*m*/) {}
 
@@ -101,13 +107,51 @@ class Component : public Handled {
 };
 
 /// Base for the game's components: supplies clone() through the derived class's copy constructor.
+/// Identity of a component class for fast type queries: one per Behaviour class, linked to the
+/// identity of the Behaviour it derives from.
+struct ComponentType {
+  const ComponentType* base;
+};
+
+namespace detail {
+template <class T>
+concept OwnComponentType = requires { typename T::self_type; } && std::is_same_v<typename T::self_type, T>;
+template <class T>
+const ComponentType* base_type_of() {
+  if constexpr (OwnComponentType<T>) return T::static_component_type();
+  else return nullptr;
+}
+}  // namespace detail
+
+/// Base for the game's components: supplies clone() through the derived class's copy constructor,
+/// and the class identity that get_component uses instead of a dynamic_cast.
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
+  using self_type = Derived;
+  static const ComponentType* static_component_type() {
+    static const ComponentType t{detail::base_type_of<Base>()};
+    return &t;
+  }
+  const ComponentType* component_type() const override { return static_component_type(); }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+/// `c` as a T, or null. Classes with their own Behaviour identity are matched by walking the
+/// identity chain (no RTTI string compares); any other class falls back to dynamic_cast.
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (detail::OwnComponentType<T>) {
+    const ComponentType* want = T::static_component_type();
+    for (const ComponentType* t = c->component_type(); t; t = t->base)
+      if (t == want) return static_cast<T*>(c);
+    return nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 class Object final : public Handled {
  public:
@@ -150,7 +194,7 @@ class Object final : public Handled {
   template <class T>
   T* get_component() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -164,7 +208,7 @@ class Object final : public Handled {
   void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->get_components_in_children<T>(out, include_inactive);
   }
   size_t component_count() const { return components_.size(); }
