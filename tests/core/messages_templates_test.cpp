@@ -128,3 +128,35 @@ TEST_F(CoreTest, TextAssetsByPath) {
 
 }  // namespace
 }  // namespace unveil::testing
+
+namespace unveil::testing {
+namespace {
+
+struct Shape : Behaviour<Shape> {};
+struct Ring : Behaviour<Ring, Shape> {};
+struct Plain : Component {
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Plain>(*this); }
+};
+struct PlainChild : Plain {};
+
+TEST_F(CoreTest, GetComponentFindsDerivedClassesOnly) {
+  Object* a = create_object("a");
+  a->add_component<Recorder>();
+  Ring* ring = a->add_component<Ring>();
+  EXPECT_EQ(a->get_component<Shape>(), ring) << "a base query finds the derived component";
+  EXPECT_EQ(a->get_component<Ring>(), ring);
+  Object* b = create_object("b");
+  Shape* shape = b->add_component<Shape>();
+  EXPECT_EQ(b->get_component<Ring>(), nullptr) << "a base is not its derived class";
+  EXPECT_EQ(b->get_component<Shape>(), shape);
+  Object* c = create_object("c");
+  auto* pc = c->add_component<PlainChild>();
+  EXPECT_EQ(c->get_component<Plain>(), pc) << "classes outside the scheme still match";
+  EXPECT_EQ(c->get_component<Shape>(), nullptr);
+  std::vector<Shape*> all;
+  a->get_components_in_children(all);
+  EXPECT_EQ(all, std::vector<Shape*>{ring});
+}
+
+}  // namespace
+}  // namespace unveil::testing
