@@ -244,10 +244,8 @@ class image : public Behaviour<image, graphic> {
   Sprite sprite;
   fill_method fill = fill_method::none;
   fill_origin origin = fill_origin::start;
-  /// 0..1; radial fills run clockwise.
+  /// 0..1; radial fills run clockwise. Icons always keep their aspect; textures fill the rectangle.
   float fill_amount = 1;
-  /// Icons and textures keep their aspect inside the rectangle.
-  bool preserve_aspect = true;
 };
 
 /// A text label, shaped with HarfBuzz. The text is drawn in `color`.
