@@ -169,9 +169,10 @@ MeshData block_mesh(const RingBlockShape& s, bool studs) {
   FlatPolygonSink sink{[&](const std::vector<vec3>& poly, vec3 n) { emit_mapped(out, poly, n, max_dx, map, uv_of); }};
   chamfer_box_faces(h, bevel, sink);
   if (studs) {
-    const float half = std::min(h.x * 0.62f, h.y * 0.16f);
-    for (float fy : {-0.6f, 0.0f, 0.6f})
-      stud_faces({0, fy * h.y, h.z}, half, half * 0.9f, half * 0.15f, sink);
+    // Two big studs one above the other: the outline changes, not only the colour.
+    const float half = std::min(h.x * 0.58f, h.y * 0.42f);
+    for (float fy : {-0.45f, 0.45f})
+      stud_faces({0, fy * h.y, h.z}, half, half * 0.95f, half * 0.2f, sink);
   }
   // A soft vertical shade, darker at the foot, gives the flat faces some depth.
   for (size_t i = 0; i < m.positions.size(); ++i) {
@@ -365,6 +366,54 @@ MeshData make_veil(float radius, float height, int segments) {
     }
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < segments; ++j) out.quad(ring[k][j], ring[k][j + 1], ring[k + 1][j + 1], ring[k + 1][j]);
+  return m;
+}
+
+MeshData make_veil_sleeve(float radius, float depth, float height, int folds, float fold_depth, int segments) {
+  MeshData m;
+  Builder out{m};
+  segments = std::max(8, segments);
+  const float h = height * 0.5f;
+  const float ro = radius, ri = std::max(0.01f, radius - std::max(depth, 0.02f));
+  const float b = std::min({0.18f * height, 0.2f * (ro - ri), 0.05f});
+  // The section, counter-clockwise in (radius, y): every segment is its own strip, so the edges
+  // between walls, bevels and caps stay sharp while the pleats shade smoothly along the ring.
+  const vec2 section[] = {{ri + b, -h}, {ro - b, -h}, {ro, -h + b}, {ro, h - b}, {ro - b, h},
+                          {ri + b, h},  {ri, h - b},  {ri, -h + b}, {ri + b, -h}};
+  auto pleat = [&](float a) { return 0.5f + 0.5f * std::cos(static_cast<float>(folds) * a); };
+  auto point = [&](vec2 p, float a) {
+    // Only what lies on the outer wall is gathered; the bevel corners follow half way.
+    float k = p.x >= ro - 1e-6f ? 1.0f : p.x >= ro - b - 1e-6f ? 0.5f : 0.0f;
+    float r = p.x + k * fold_depth * pleat(a);
+    return vec3{r * std::sin(a), p.y, r * std::cos(a)};
+  };
+  for (size_t s = 0; s + 1 < std::size(section); ++s) {
+    vec2 p0 = section[s], p1 = section[s + 1];
+    const uint32_t first = static_cast<uint32_t>(m.positions.size());
+    for (int j = 0; j <= segments; ++j) {
+      float a = 2 * kPi * static_cast<float>(j) / segments;
+      float u = static_cast<float>(j) / segments * static_cast<float>(folds);
+      bool outer = p0.x >= ro - 1e-6f && p1.x >= ro - 1e-6f;
+      bool cap = std::fabs(p0.y - p1.y) < 1e-6f;
+      // The folds' hollows darken; the caps, square to the sun, are toned down to the walls.
+      float shade = outer ? 0.82f + 0.18f * pleat(a) : cap ? 0.8f : 0.92f;
+      for (vec2 p : {p0, p1})
+        out.vertex(point(p, a), {}, {u, (p.y + h) / height}, {shade, shade, shade, 1});
+    }
+    for (int j = 0; j < segments; ++j) {
+      uint32_t a0 = first + 2 * j, a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
+      out.quad(a0, b0, b1, a1);
+    }
+    // Smooth normals along the strip from its faces, pointing away from the section's inside.
+    for (uint32_t i = first; i < m.positions.size(); ++i) m.normals[i] = {};
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+      uint32_t i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
+      if (i0 < first) continue;
+      vec3 n = cross(m.positions[i1] - m.positions[i0], m.positions[i2] - m.positions[i0]);
+      for (uint32_t i : {i0, i1, i2}) m.normals[i] += n;
+    }
+    for (uint32_t i = first; i < m.positions.size(); ++i) m.normals[i] = m.normals[i].normalized();
+  }
   return m;
 }
 

@@ -63,6 +63,11 @@ MeshData make_trap_block(const RingBlockShape& shape = {});
 /// An open band around the y axis, centred on y = 0, slightly larger than the ring. Vertex alpha
 /// fades its top and bottom edges; draw it with a double-sided, alpha-blended material.
 MeshData make_veil(float radius = 1.3f, float height = 0.5f, int segments = 72);
+/// The tower's veil: a closed ring of `height` centred on y = 0, its outer wall at `radius`
+/// gathered into `folds` soft pleats that bulge out by up to `fold_depth`, its inner wall `depth`
+/// further in, with bevelled edges so stacked veils show a groove between rows. Opaque-ready.
+MeshData make_veil_sleeve(float radius = 2.15f, float depth = 0.7f, float height = 0.5f, int folds = 36,
+                          float fold_depth = 0.05f, int segments = 144);
 /// A double-edged blade with a guard and a grip. The guard sits at the origin, the edge runs
 /// along +x to the tip at x = `length`, the flat faces look along ±z.
 MeshData make_blade(float length = 0.9f, float width = 0.14f);

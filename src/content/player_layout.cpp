@@ -1,5 +1,7 @@
 #include "content/player_layout.h"
 
+#include <tuple>
+
 #include "content/meshes.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -7,6 +9,7 @@
 #include "player/guide.h"
 #include "player/pointer.h"
 #include "player/pointerTarget.h"
+#include "player/rotate.h"
 
 namespace unveil {
 namespace {
@@ -16,11 +19,11 @@ MeshId mesh_once(MeshId& cached, const MeshData& (*make)()) {
   if (!cached || !active_renderer().mesh_alive(cached)) cached = active_renderer().create_mesh(make());
   return cached;
 }
-const MeshData& blade_mesh() { static MeshData m = make_blade(0.9f, 0.14f); return m; }
-const MeshData& glow_mesh() { static MeshData m = make_sphere(0.09f, 16, 10); return m; }
-const MeshData& boost_ring_mesh() { static MeshData m = make_torus(0.22f, 0.035f, 32, 8); return m; }
-const MeshData& aim_mesh() { static MeshData m = make_aim_ring(1.0f, 0.05f, 96); return m; }
-const MeshData& guide_mesh() { static MeshData m = make_cone(0.07f, 0.16f, 16); return m; }
+const MeshData& blade_mesh() { static MeshData m = make_blade(1.0f, 0.16f); return m; }
+const MeshData& halo_mesh() { static MeshData m = make_torus(0.2f, 0.03f, 32, 8); return m; }
+const MeshData& boost_ring_mesh() { static MeshData m = make_torus(0.3f, 0.05f, 32, 8); return m; }
+// Just outside the blocks' outer face (2.1 per unit of width at the marker's scale of 2).
+const MeshData& aim_mesh() { static MeshData m = make_aim_ring(1.08f, 0.05f, 96); return m; }
 
 Object* add_mesh(Object* parent, const char* name, MeshId mesh, const Material& mat) {
   Object* o = create_object(name, parent);
@@ -30,29 +33,34 @@ Object* add_mesh(Object* parent, const char* name, MeshId mesh, const Material& 
   return o;
 }
 
+/// A bright see-through colour that keeps its hue over the light sky (additive light would wash
+/// out there).
 Material glow(color c) {
   Material m;
   m.base_color = c;
   m.shading = Shading::unlit;
-  m.blend = BlendMode::additive;
+  m.blend = BlendMode::alpha;
   m.cast_shadow = false;
   m.receive_shadow = false;
   return m;
 }
 
-particle_system* add_particles(Object* parent, const char* name, float size, float speed, float life) {
+/// Every particle system of the game blends the same way, so all of them draw in one call.
+particle_system* add_particles(Object* parent, const char* name, float size, float speed, float life, float gravity) {
   Object* o = create_object(name, parent);
   auto* ps = o->add_component<particle_system>();
   ps->start_size = size;
   ps->start_speed = speed;
   ps->lifetime = life;
+  ps->gravity = gravity;
+  ps->blend = BlendMode::alpha;
   return ps;
 }
 
 }  // namespace
 
 Object* build_player_layout() {
-  static MeshId blade_id, glow_id, ring_id, aim_id, guide_id;
+  static MeshId blade_id, halo_id, ring_id, aim_id;
   BuildBatch batch;  // every field is set before the blade wakes
 
   // The blade: a body moved by code (no gravity) so the contact jolt can turn it, and a thin
@@ -72,43 +80,55 @@ Object* build_player_layout() {
   Object* skin = create_object("skin", blade);
   Material steel;
   steel.base_color = color::hex(0xe9eef5);
-  steel.gloss = 0.8f;
-  steel.rim = 0.5f;
+  steel.gloss = 0.9f;
+  steel.rim = 0.6f;
+  steel.emissive = color(0.08f, 0.09f, 0.12f);
+  steel.cast_shadow = false;  // too small and too near the blocks to shade anything usefully
   // The mesh's edge runs along +x with its faces along z: lie it flat, pointing at the tower.
   Object* edge = add_mesh(skin, "blade_mesh", mesh_once(blade_id, blade_mesh), steel);
   edge->set_local_euler_angles({90, -90, 0});
   p->skin = Ref<Object>(skin);
 
+  // The blade's effects round its guard: a cool halo facing the camera while it cuts by hand,
+  // hot tumbling rings while boosted.
+  const Material marker = glow(color::hex(0x55dcff, 0.85f));
   Object* ef_normal = create_object("ef_normal", blade);
-  add_mesh(ef_normal, "glow", mesh_once(glow_id, glow_mesh), glow(color::hex(0x9fd8ff, 0.8f)));
+  Object* halo = add_mesh(ef_normal, "halo", mesh_once(halo_id, halo_mesh), marker);
+  halo->set_local_euler_angles({90, 0, 0});
+  // Two rings tumbling about different axes: one mesh and one material, so one draw call.
   Object* ef_boost = create_object("ef_boost", blade);
-  add_mesh(ef_boost, "ring", mesh_once(ring_id, boost_ring_mesh), glow(color::hex(0xffb347, 0.9f)));
-  add_mesh(ef_boost, "glow", mesh_once(glow_id, glow_mesh), glow(color::hex(0xffd27a, 0.9f)));
+  const Material fire = glow(color::hex(0xff8a1f, 0.92f));
+  for (auto [name, start, spin] : {std::tuple{"ring_a", vec3{90, 0, 0}, vec3{0, 0, 5}}, std::tuple{"ring_b", vec3{0, 0, 90}, vec3{4, 0, 0}}}) {
+    Object* r = add_mesh(ef_boost, name, mesh_once(ring_id, boost_ring_mesh), fire);
+    r->set_local_euler_angles(start);
+    r->add_component<rotate>()->rot = spin;
+  }
   ef_boost->set_active(false);
   p->ef_normal = Ref<Object>(ef_normal);
   p->ef_boost = Ref<Object>(ef_boost);
 
-  // Cut particles: a burst of sparks and a few larger chips; the tower colours them per variant.
-  auto* sparks = add_particles(blade, "pt_sparks", 0.07f, 3.0f, 0.45f);
-  auto* chips = add_particles(blade, "pt_chips", 0.14f, 1.6f, 0.8f);
-  chips->blend = BlendMode::alpha;
+  // Cut particles in the variant's colour (the tower sets it per stage): a quick spray of small
+  // sparks and a heavier shower of chips that tumble down.
+  auto* sparks = add_particles(blade, "pt_sparks", 0.09f, 4.2f, 0.4f, 4.0f);
+  auto* chips = add_particles(blade, "pt_chips", 0.2f, 2.2f, 0.9f, 9.0f);
+  chips->spread = 0.12f;
   p->pt_cut = {Ref<particle_system>(sparks), Ref<particle_system>(chips)};
-  p->pt_emmitCount = {10, 4};
+  p->pt_emmitCount = {14, 6};
 
   // The aim marker: a ring on the tower's axis, sized to the aimed row.
-  Object* marker = create_object("pointerTarget");
-  auto* pt = marker->add_component<pointerTarget>();
-  Object* ring = create_object("skin", marker);
-  add_mesh(ring, "ring", mesh_once(aim_id, aim_mesh), glow(color::hex(0xffffff, 0.55f)));
+  Object* marker_obj = create_object("pointerTarget");
+  auto* pt = marker_obj->add_component<pointerTarget>();
+  Object* ring = create_object("skin", marker_obj);
+  add_mesh(ring, "ring", mesh_once(aim_id, aim_mesh), marker);
   pt->skin = Ref<Object>(ring);
 
-  // The tutorial guide: a small pointer on the axis at the blade's height, shown with the blade.
+  // The tutorial guide: a smaller ring of the marker's look round the statue at the blade's
+  // height (drawn together with the marker), shown with the blade.
   Object* g = create_object("guide");
   auto* gd = g->add_component<guide>();
   Object* gskin = create_object("skin", g);
-  Object* cone = add_mesh(gskin, "cone", mesh_once(guide_id, guide_mesh), glow(color::hex(0xfff3b0, 0.7f)));
-  cone->set_local_position({0, 0, -0.35f});
-  cone->set_local_euler_angles({-90, 0, 0});
+  Object* inner = add_mesh(gskin, "ring", mesh_once(aim_id, aim_mesh), marker);
+  inner->set_local_scale({0.8f, 0.15f, 0.8f});
   gd->target = Ref<Object>(blade);
   gd->skin = Ref<Object>(gskin);
   gd->pointerSkin = Ref<Object>(skin);

@@ -5,7 +5,8 @@ namespace unveil {
 
 class Object;
 
-/// Creates "Main Camera", "sun" and "resolution_manager" as roots of the current scene.
+/// Creates "Main Camera" (dressed per texture variant by its stage_mood), "sun", "clouds" and
+/// "resolution_manager" as roots of the current scene.
 Object* build_stage_layout();
 
 }  // namespace unveil

@@ -6,6 +6,8 @@
 
 #include "collection/util.h"
 #include "content/emit_on_start.h"
+#include "content/fill_row.h"
+#include "content/tower_base.h"
 #include "content/tower_meshes.h"
 #include "content/tower_variants.h"
 #include "game/box.h"
@@ -79,9 +81,13 @@ Object* build_block(bool trap) {
   bc->rigid = body;
   bc->coll = volume;
 
+  // The tower scales the visual part by the row's width and keeps its y at 1; the mesh under it
+  // stretches itself to the stage's row spacing.
   Object* skin = create_object("skin", root);
   skin->set_local_scale({kSkinScale, 1, kSkinScale});
-  auto* mr = skin->add_component<mesh_renderer>();
+  Object* mesh = create_object("mesh", skin);
+  mesh->add_component<fill_row>()->mesh_height = kBlockMeshHeight;
+  auto* mr = mesh->add_component<mesh_renderer>();
   mr->mesh = trap ? trap_mesh() : block_mesh();
 
   b->boxColl = bc;
@@ -128,15 +134,40 @@ Object* build_statue(int n) {
   return root;
 }
 
-Object* build_effect(const char* name, int sparks, float speed) {
+/// A one-shot burst of golden sparks; alpha-blended like the blade's cut particles, so all of
+/// them draw together.
+Object* build_effect(const char* name, int sparks, float speed, float size) {
   Object* root = create_template(name);
   root->add_component<ef>();
   auto* pt = root->add_component<particle_system>();
   pt->start_speed = speed;
-  pt->lifetime = 0.7f;
-  pt->start_color(color(1, 0.95f, 0.8f, 1));
+  pt->start_size = size;
+  pt->lifetime = 0.9f;
+  pt->gravity = 3.5f;
+  pt->spread = 0.6f;
+  pt->blend = BlendMode::alpha;
+  pt->start_color(color::hex(0xffc233));
   root->add_component<emit_on_start>()->count = sparks;
   return root;
+}
+
+/// The stone plinth under the tower; it turns and rises with it.
+Object* build_plinth(Object* tower, const TowerVariants& v) {
+  Object* plinth = create_object("plinth", tower);
+  auto* mr = plinth->add_component<mesh_renderer>();
+  mr->mesh = plinth_mesh();
+  Material stone;
+  stone.base_color = v.backdrop.empty() ? color::hex(0xe9dfd6) : v.backdrop[0].stone;
+  stone.rim = 0.2f;
+  stone.gloss = 0.1f;
+  // Rings cut in the top face (the lathe's v runs from the rim to the centre).
+  stone.pattern = {PatternKind::bands, color(0.2f, 0.16f, 0.22f, 0.12f), 9.0f, 0.12f};
+  stone.cast_shadow = false;  // nothing stands below it
+  mr->material(stone);
+  auto* base = plinth->add_component<tower_base>();
+  base->mr = mr;
+  for (const Backdrop& b : v.backdrop) base->stone.push_back(b.stone);
+  return plinth;
 }
 
 void build_screens(Object* ui_root) {
@@ -153,8 +184,8 @@ void register_tower_templates() {
   resources::register_template("prefab/box", [] { return build_block(false); });
   resources::register_template("prefab/trap", [] { return build_block(true); });
   resources::register_template("prefab/veil", [] { return build_veil(); });
-  resources::register_template("prefab/ef_laneClear", [] { return build_effect("ef_laneClear", 40, 3.0f); });
-  resources::register_template("prefab/ef_statueClear", [] { return build_effect("ef_statueClear", 120, 4.5f); });
+  resources::register_template("prefab/ef_laneClear", [] { return build_effect("ef_laneClear", 50, 3.5f, 0.14f); });
+  resources::register_template("prefab/ef_statueClear", [] { return build_effect("ef_statueClear", 160, 5.0f, 0.2f); });
   for (int n = 1; n <= kStatueTemplateCount; ++n)
     resources::register_template("prefab/statue/" + std::to_string(n), [n] { return build_statue(n); });
 }
@@ -170,13 +201,18 @@ void build_tower_scene() {
   auto* m = tower->add_component<map>();
   m->box_statue = create_object("box_statue", tower);
   m->box_veil = create_object("box_veil", tower);
-  Object* deco = create_object("clearDeco", tower);
+  TowerVariants v = tower_variants();
+  Object* plinth = build_plinth(tower, v);
+  // The clear's decoration: a gold ring inlaid in the plinth round the statue's foot.
+  Object* deco = create_object("clearDeco", plinth);
+  deco->set_local_position({0, 0.02f, 0});
   auto* ring = deco->add_component<mesh_renderer>();
   ring->mesh = clear_deco_mesh();
   Material gold;
-  gold.base_color = color::hex(0xffd166);
-  gold.emissive = color(0.35f, 0.25f, 0.05f);
-  gold.shading = Shading::unlit;
+  gold.base_color = color::hex(0xffc94a);
+  gold.emissive = color(0.3f, 0.2f, 0.02f);
+  gold.gloss = 1.0f;
+  gold.cast_shadow = false;
   ring->material(gold);
   deco->set_active(false);
   m->clearDeco = deco;
@@ -187,7 +223,6 @@ void build_tower_scene() {
   m->pre_ef_laneClear = resources::load_template("prefab/ef_laneClear");
   m->pre_ef_statueClear = resources::load_template("prefab/ef_statueClear");
   m->statueResourceNum = kStatueTemplateCount;
-  TowerVariants v = tower_variants();
   m->ar_blockMat = std::move(v.block);
   m->ar_trapMat = std::move(v.trap);
   m->ar_statueMat = std::move(v.statue);

@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 
+#include "content/backdrop_meshes.h"
+
 namespace unveil {
 namespace {
 
@@ -31,12 +33,22 @@ MeshId trap_mesh() {
 
 MeshId veil_mesh() {
   static MeshId id;
-  return upload_once(id, [] { return make_veil(kVeilRadius, 0.5f); });
+  return upload_once(id, [] { return make_veil_sleeve(kVeilRadius, kVeilDepth, kVeilMeshHeight); });
 }
 
 MeshId clear_deco_mesh() {
   static MeshId id;
-  return upload_once(id, [] { return make_aim_ring(2.4f, 0.06f); });
+  return upload_once(id, [] { return make_aim_ring(1.25f, 0.16f); });
+}
+
+MeshId plinth_mesh() {
+  static MeshId id;
+  return upload_once(id, [] { return make_tower_plinth(2.85f, 1.7f); });
+}
+
+MeshId cloud_sea_mesh() {
+  static MeshId id;
+  return upload_once(id, [] { return make_cloud_sea(); });
 }
 
 MeshId statue_mesh(int n) {

@@ -400,15 +400,18 @@ class camera : public Behaviour<camera> {
   ViewRect _rect;
 };
 
-/// The sun: shines along its object's +z. The first active one in the scene is used.
+/// The sun: shines along its object's +z. The first active one in the scene is used, with its
+/// distance fog.
 class light : public Behaviour<light> {
  public:
   DirectionalLight settings;  ///< `direction` is replaced by the object's forward axis
+  Fog fog;
 };
 
 /// Clears `out` and fills it from the active scene: enabled cameras, the first light, every
 /// enabled renderer with a mesh and every particle system with live particles, all on active
-/// objects. Materials are shared by value, so equal materials batch together.
+/// objects. Materials are shared by value, so equal materials batch together; particle systems
+/// of the same blend, texture and layer share one ParticleBatch.
 void fill_render_list(RenderList& out);
 
 }  // namespace unveil

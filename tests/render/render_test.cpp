@@ -98,9 +98,9 @@ TEST_F(GlRender, RingOfBlocksCoversItsPixelsAndTrapsReadDarker) {
     for (int c = 0; c < 36; ++c) {
       vec3 p = testing_scene::block_face_centre(row, c);
       if (p.z > -1.2f) continue;  // only blocks facing the camera, not hidden by the statue
-      // Sample a little above the face centre, clear of the trap's middle stud.
+      // Sample the face centre, between the trap's two studs.
       int x, y;
-      ASSERT_TRUE(project(list.cameras[0], p + vec3(0, 0.06f, 0), W, H, x, y));
+      ASSERT_TRUE(project(list.cameras[0], p, W, H, x, y));
       color px = img.pixel(x, y);
       EXPECT_GT(difference(px, bg.pixel(x, y)), 0.15f) << "row " << row << " column " << c;
       ++checked;

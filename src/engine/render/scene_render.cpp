@@ -79,12 +79,18 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
       out.add(mr->mesh, out.material(mr->material()), world, o.layer());
     } else if (auto* ps = dynamic_cast<particle_system*>(c)) {
       if (ps->particle_count() == 0) continue;
-      ParticleBatch b;
-      b.blend = ps->blend;
-      b.texture = ps->texture;
-      b.layer = o.layer();
-      ps->append_sprites(b.sprites);
-      out.particles.push_back(std::move(b));
+      // Systems that look alike share one batch, so they cost one draw call together.
+      ParticleBatch* into = nullptr;
+      for (ParticleBatch& b : out.particles)
+        if (b.blend == ps->blend && b.texture == ps->texture && b.layer == o.layer()) into = &b;
+      if (!into) {
+        out.particles.emplace_back();
+        into = &out.particles.back();
+        into->blend = ps->blend;
+        into->texture = ps->texture;
+        into->layer = o.layer();
+      }
+      ps->append_sprites(into->sprites);
     } else if (auto* cam = dynamic_cast<camera*>(c)) {
       Camera v;
       v.position = o.position();
@@ -104,6 +110,7 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
     } else if (auto* l = dynamic_cast<light*>(c); l && !have_light) {
       out.light = l->settings;
       out.light.direction = o.forward();
+      out.fog = l->fog;
       have_light = true;
     }
   }
