@@ -171,6 +171,7 @@ int run_program(const Options& options) {
     world.application_pause(p);
   };
   sink.text_input = [](const char* utf8) { ui::queue_text_input(utf8); };
+  sink.edit_key = [](bool backspace) { ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter); };
   sink.resized = [&](int w, int h) {
     picture.width = w;
     picture.height = h;

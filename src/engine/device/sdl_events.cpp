@@ -57,6 +57,10 @@ void pump_sdl_events(const SdlEventSink& sink, int window_height, float scale) {
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
           input::queue_key_down(kKeyBack);
+        if (sink.edit_key && SDL_IsTextInputActive()) {
+          if (e.key.keysym.sym == SDLK_BACKSPACE) sink.edit_key(true);
+          else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) sink.edit_key(false);
+        }
         break;
       case SDL_TEXTINPUT:
         if (sink.text_input) sink.text_input(e.text.text);

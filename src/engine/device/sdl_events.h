@@ -14,6 +14,8 @@ struct SdlEventSink {
   std::function<void(int width, int height)> resized;
   /// Text typed into a focused input field (UTF-8).
   std::function<void(const char* utf8)> text_input;
+  /// Backspace (true) or Enter (false) pressed while text input runs.
+  std::function<void(bool backspace)> edit_key;
 };
 
 /// Drains SDL's queue. `window_height` is the drawable height in pixels (input y points up).
