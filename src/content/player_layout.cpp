@@ -19,7 +19,7 @@ MeshId mesh_once(MeshId& cached, const MeshData& (*make)()) {
   if (!cached || !active_renderer().mesh_alive(cached)) cached = active_renderer().create_mesh(make());
   return cached;
 }
-const MeshData& blade_mesh() { static MeshData m = make_blade(1.0f, 0.16f); return m; }
+const MeshData& blade_mesh() { static MeshData m = make_blade(1.15f, 0.17f); return m; }
 const MeshData& halo_mesh() { static MeshData m = make_torus(0.2f, 0.03f, 32, 8); return m; }
 const MeshData& boost_ring_mesh() { static MeshData m = make_torus(0.3f, 0.05f, 32, 8); return m; }
 // Just outside the blocks' outer face (2.1 per unit of width at the marker's scale of 2).
@@ -84,9 +84,11 @@ Object* build_player_layout() {
   steel.rim = 0.6f;
   steel.emissive = color(0.08f, 0.09f, 0.12f);
   steel.cast_shadow = false;  // too small and too near the blocks to shade anything usefully
-  // The mesh's edge runs along +x with its faces along z: lie it flat, pointing at the tower.
+  // The mesh's edge runs along +x with its faces along z: lie it flat, pointing at the tower
+  // slantwise, so the camera behind it sees its length rather than its pommel.
   Object* edge = add_mesh(skin, "blade_mesh", mesh_once(blade_id, blade_mesh), steel);
-  edge->set_local_euler_angles({90, -90, 0});
+  edge->set_local_euler_angles({90, -58, 0});
+  edge->set_local_position({-0.45f, 0, -0.75f});  // the tip at the cut, the steel out in view
   p->skin = Ref<Object>(skin);
 
   // The blade's effects round its guard: a cool halo facing the camera while it cuts by hand,

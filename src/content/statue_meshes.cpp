@@ -211,16 +211,17 @@ MeshData dolphin() {
   const vec2 waves[] = {{0, 0}, {0.66f, 0}, {0.66f, 0.12f}, {0.5f, 0.3f}, {0.3f, 0.42f}, {0, 0.48f}};
   f.add(make_lathe(waves, 36, 40), {}, kShade);
   for (int i = 0; i < 3; ++i) f.add(make_torus(0.5f - i * 0.15f, 0.05f, 36, 8), at({0, 0.16f + i * 0.11f, 0}), kShade);
-  // The body leaps out of the water along an arc: spheres swelling and thinning along it.
+  // The body leaps out of the water along an arc: close-set spheres swelling and thinning along
+  // it read as one smooth body.
   auto arc = [](float t) {
     float a = (200.0f - 145.0f * t) * kDeg2Rad;
     return vec3{0.48f * std::cos(a), 0.62f + 1.15f * std::sin(a), 0};
   };
-  const int n = 16;
+  const int n = 44;
   for (int i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / (n - 1);
-    float r = 0.05f + 0.16f * std::pow(std::sin(kPi * (0.1f + 0.85f * t)), 0.7f);
-    f.add(make_sphere(r, 18, 10), at(arc(t), {}, {1, 1, 0.8f}));
+    float r = 0.05f + 0.17f * std::pow(std::sin(kPi * (0.08f + 0.84f * t)), 0.6f);
+    f.add(make_sphere(r, 16, 9), at(arc(t), {}, {1, 1, 0.78f}));
   }
   vec3 head = arc(1.0f), dir = (arc(1.0f) - arc(0.93f)).normalized();
   float tilt = std::atan2(-dir.x, dir.y) * kRad2Deg;  // turns the cone's +y onto the heading

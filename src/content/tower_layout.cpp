@@ -125,7 +125,11 @@ Object* build_statue(int n) {
   model->set_local_scale({scale, scale, scale});
   MeshId mesh = statue_mesh(n);
   if (spec.isSmr) {
-    model->add_component<animator>();
+    // A lively idle, pivoting at the statue's foot: clearly moving at speed 1, still at 0.
+    auto* ani = model->add_component<animator>();
+    ani->sway_degrees = 9.0f;
+    ani->bob = 0.08f;
+    ani->period = 2.0f;
     Object* skin = create_object("skin", model);
     skin->add_component<skinned_mesh_renderer>()->mesh = mesh;
   } else {
