@@ -133,6 +133,10 @@ class canvas : public Behaviour<canvas> {
   float scale_factor() const;
   /// The canvas's rectangle in canvas units: (0, 0, screen / scale).
   Rect canvas_rect() const;
+
+  // Enabled canvases keep themselves on a list, so finding them never walks the whole scene.
+  void on_enable() override;
+  void on_disable() override;
 };
 
 /// Keeps its rectangle on the device's safe area (anchors follow it each frame, offsets zero).

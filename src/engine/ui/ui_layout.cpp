@@ -84,6 +84,19 @@ Rect rect_transform::screen_rect() const {
 // ---------------------------------------------------------------------------------------------
 // canvas, safe_area
 
+namespace {
+std::vector<Ref<canvas>>& enabled_canvases() {
+  static std::vector<Ref<canvas>> list;
+  return list;
+}
+
+}  // namespace
+
+void canvas::on_enable() { enabled_canvases().push_back(Ref<canvas>(this)); }
+void canvas::on_disable() {
+  std::erase_if(enabled_canvases(), [this](const Ref<canvas>& c) { return c.get() == this || !c; });
+}
+
 float canvas::scale_factor(float width, float height) const {
   if (width <= 0 || height <= 0 || reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;
   float sx = width / reference_resolution.x, sy = height / reference_resolution.y;
@@ -142,13 +155,22 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 namespace {
 
-void collect_canvases(Object& o, std::vector<canvas*>& out) {
-  if (!o.active_self()) return;
-  if (auto* c = o.get_component<canvas>(); c && c->enabled()) {
-    out.push_back(c);
-    return;
+/// Child indices from the scene root down to `o`, for ordering canvases as the tree does.
+std::vector<size_t> tree_path(Object* o) {
+  std::vector<size_t> path;
+  for (; o; o = o->parent()) {
+    Object* p = o->parent();
+    size_t i = 0;
+    if (p) {
+      while (i < p->child_count() && p->child(i) != o) ++i;
+    } else {
+      auto roots = scene_roots();
+      while (i < roots.size() && roots[i] != o) ++i;
+    }
+    path.push_back(i);
   }
-  for (size_t i = 0; i < o.child_count(); ++i) collect_canvases(*o.child(i), out);
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 Node root_node(canvas& c) {
@@ -210,9 +232,27 @@ void walk_from(const Node& n, const std::function<bool(const Node&)>& visit) {
 
 std::vector<canvas*> active_canvases() {
   std::vector<canvas*> out;
-  for (Object* r : scene_roots())
-    if (r && !r->pending_destroy()) collect_canvases(*r, out);
-  std::stable_sort(out.begin(), out.end(), [](canvas* a, canvas* b) { return a->sort_order < b->sort_order; });
+  auto& list = enabled_canvases();
+  std::erase_if(list, [](const Ref<canvas>& c) { return !c; });
+  for (auto& ref : list) {
+    canvas* c = ref.get();
+    Object* o = c->object();
+    if (!o || !o->active_in_hierarchy() || o->pending_destroy()) continue;
+    // A canvas inside another enabled canvas is drawn as part of the outer one.
+    bool nested = false;
+    for (Object* p = o->parent(); p && !nested; p = p->parent())
+      if (auto* outer = p->get_component<canvas>(); outer && outer->is_active_and_enabled()) nested = true;
+    if (!nested) out.push_back(c);
+  }
+  if (out.size() > 1) {
+    std::vector<std::pair<std::vector<size_t>, canvas*>> keyed;
+    for (canvas* c : out) keyed.emplace_back(tree_path(c->object()), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
+      if (a.second->sort_order != b.second->sort_order) return a.second->sort_order < b.second->sort_order;
+      return a.first < b.first;
+    });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
+  }
   return out;
 }
 
