@@ -117,6 +117,11 @@ void World::reparent(Object& obj, Object* new_parent) {
   else (obj.is_template_ ? templates_ : roots_).push_back(std::move(owned));
 }
 
+void World::reserve(Object& obj, size_t components, size_t children) {
+  obj.components_.reserve(components);
+  obj.children_.reserve(children);
+}
+
 void World::make_survivor(Object& obj) {
   Object* root = &obj;
   while (root->parent_) root = root->parent_;
@@ -133,6 +138,7 @@ Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap,
   o->set_local_rotation(src.local_rotation());
   o->set_local_scale(src.local_scale());
   if (!src.active_self()) o->set_active(false);
+  w.reserve(*o, src.component_count(), src.child_count());
   for (size_t i = 0; i < src.component_count(); ++i) {
     const Component* c = src.component(i);
     std::unique_ptr<Component> copy = c->clone();

@@ -59,6 +59,8 @@ class World {
   void reparent(Object& obj, Object* new_parent);
   void forget(Component& c);
   void make_survivor(Object& obj);
+  /// Room for a copy's components and children, so copying a template allocates once per list.
+  void reserve(Object& obj, size_t components, size_t children);
 
   // Sequences, delayed calls, tweens.
   SequenceId start_sequence(Component& owner, Sequence seq);

@@ -37,6 +37,7 @@ struct BulletScene {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<SimBody> rb;
     std::vector<uint32_t> solids;            // compound child i is volume solids[i] (once refreshed)
+    std::vector<uint32_t> members;           // every homed volume that belongs to this body
     std::vector<BoxPlacement> solid_places;  // as given to the compound, in the body's frame
     vec3 com;                                // centre of mass in the body's frame
     vec3 inertia;

@@ -40,6 +40,7 @@ void BulletScene::place_standalone(Volume& v, uint32_t id) {
 
 void BulletScene::home(Volume& v, uint32_t id, uint32_t owner) {
   v.body = owner;
+  if (Body* b = body(owner)) b->members.push_back(id);
   v.trigger = v.comp->is_trigger;
   if (v.trigger || owner == 0) {
     if (!v.object) {
@@ -61,6 +62,7 @@ void BulletScene::home(Volume& v, uint32_t id, uint32_t owner) {
 
 void BulletScene::unhome(Volume& v, uint32_t id) {
   if (!v.homed) return;
+  if (Body* b = body(v.body)) std::erase(b->members, id);
   if (v.in_world) world.removeCollisionObject(v.object.get());
   v.in_world = false;
   if (!v.object) {

@@ -75,7 +75,8 @@ void BulletPhysics::remove_body(Rigidbody& rb) {
   rb.backend_id = 0;
   BulletScene::Body* b = s.body(id);
   if (!b || b->comp.id() != rb.handle_id()) return;
-  for (uint32_t vid = 1; vid <= s.volumes.size(); ++vid) {
+  const std::vector<uint32_t> members = b->members;  // unhome edits the list
+  for (uint32_t vid : members) {
     BulletScene::Volume* v = s.volume(vid);
     if (v && v->homed && v->body == id) {
       s.unhome(*v, vid);
