@@ -1,20 +1,15 @@
 #include "engine/headless/headless_device.h"
 
+#include "engine/core/installed.h"
 #include "engine/device/web_url.h"
 
 namespace unveil {
 namespace {
-Device* g_installed = nullptr;
-
-Device& default_device() {
-  static HeadlessDevice d;
-  return d;
-}
+Installed<Device, HeadlessDevice> g_device;
 }  // namespace
 
-Device& device() { return g_installed ? *g_installed : default_device(); }
-
-void install_device(Device* d) { g_installed = d; }
+Device& device() { return g_device.get(); }
+void install_device(Device* d) { g_device.install(d); }
 
 HeadlessDevice::HeadlessDevice() : version_(UNVEIL_VERSION) {}
 

@@ -1,17 +1,14 @@
 #include "engine/headless/headless_haptics.h"
 
+#include "engine/core/installed.h"
+
 namespace unveil {
 namespace {
-Haptics* g_installed = nullptr;
+Installed<Haptics, HeadlessHaptics> g_haptics;
 }
 
-HeadlessHaptics& default_haptics() {
-  static HeadlessHaptics h;
-  return h;
-}
-
-Haptics& haptics() { return g_installed ? *g_installed : default_haptics(); }
-
-void install_haptics(Haptics* h) { g_installed = h; }
+HeadlessHaptics& default_haptics() { return Installed<Haptics, HeadlessHaptics>::fallback(); }
+Haptics& haptics() { return g_haptics.get(); }
+void install_haptics(Haptics* h) { g_haptics.install(h); }
 
 }  // namespace unveil

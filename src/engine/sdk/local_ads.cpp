@@ -1,19 +1,16 @@
 #include "engine/sdk/local_ads.h"
 
+#include "engine/core/installed.h"
 #include "platform/log.h"
 
 namespace unveil {
 namespace {
-Ads* g_installed = nullptr;
+Installed<Ads, LocalAds> g_ads;
 }
 
-LocalAds& default_ads() {
-  static LocalAds instance;
-  return instance;
-}
-
-Ads& ads() { return g_installed ? *g_installed : default_ads(); }
-void install_ads(Ads* a) { g_installed = a; }
+LocalAds& default_ads() { return Installed<Ads, LocalAds>::fallback(); }
+Ads& ads() { return g_ads.get(); }
+void install_ads(Ads* a) { g_ads.install(a); }
 
 bool LocalAds::is_interstitial_ready(std::string_view ad_unit_id) {
   auto it = loaded_.find(ad_unit_id);

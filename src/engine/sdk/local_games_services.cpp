@@ -1,19 +1,16 @@
 #include "engine/sdk/local_games_services.h"
 
+#include "engine/core/installed.h"
 #include "platform/log.h"
 
 namespace unveil {
 namespace {
-GamesServices* g_installed = nullptr;
+Installed<GamesServices, LocalGamesServices> g_services;
 }
 
-LocalGamesServices& default_games_services() {
-  static LocalGamesServices instance;
-  return instance;
-}
-
-GamesServices& games_services() { return g_installed ? *g_installed : default_games_services(); }
-void install_games_services(GamesServices* g) { g_installed = g; }
+LocalGamesServices& default_games_services() { return Installed<GamesServices, LocalGamesServices>::fallback(); }
+GamesServices& games_services() { return g_services.get(); }
+void install_games_services(GamesServices* g) { g_services.install(g); }
 
 void LocalGamesServices::report_score(int64_t score, std::string_view leaderboard_name) {
   if (!signed_in_) return;

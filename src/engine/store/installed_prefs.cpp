@@ -1,18 +1,13 @@
 // The process-wide preferences store that the game's code reaches through prefs().
+#include "engine/core/installed.h"
 #include "engine/store/memory_prefs.h"
 
 namespace unveil {
 namespace {
-Prefs* g_installed = nullptr;
-
-Prefs& fallback_store() {
-  static MemoryPrefs store;
-  return store;
-}
+Installed<Prefs, MemoryPrefs> g_prefs;
 }  // namespace
 
-Prefs& prefs() { return g_installed ? *g_installed : fallback_store(); }
-
-void install_prefs(Prefs* p) { g_installed = p; }
+Prefs& prefs() { return g_prefs.get(); }
+void install_prefs(Prefs* p) { g_prefs.install(p); }
 
 }  // namespace unveil
