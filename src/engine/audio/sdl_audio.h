@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/slot_table.h"
+#include "engine/core/slot_table.h"
 #include "platform/audio.h"
 
 struct Mix_Chunk;
@@ -80,7 +80,7 @@ class SdlAudio final : public AudioBackend {
   bool open_ = false;
   int frequency_ = 0;
   bool paused_ = false;
-  audio_detail::SlotTable<Source> sources_;
+  SlotTable<Source> sources_;
   std::vector<Mix_Chunk*> chunks_;    // by clip index; null until loaded or when silent
   std::vector<uint8_t> clip_tried_;   // by clip index
   std::vector<float> group_volumes_;  // by group index; absent reads 1

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/slot_table.h"
+#include "engine/core/slot_table.h"
 #include "platform/audio.h"
 
 namespace unveil {
@@ -79,7 +79,7 @@ class HeadlessAudio final : public AudioBackend {
   float gain_of(const Source& src) const;
   void record(AudioRecord::Kind kind, SourceId s, ClipId c, float gain, bool loop);
 
-  audio_detail::SlotTable<Source> sources_;
+  SlotTable<Source> sources_;
   size_t source_count_ = 0;
   std::vector<float> group_volumes_;  // by group index; absent reads 1
   std::vector<int> clip_state_;       // by clip index: 0 unknown, 1 found, 2 missing

@@ -9,7 +9,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_targets.h"
-#include "engine/render/handle_table.h"
+#include "engine/core/slot_table.h"
 #include "platform/log.h"
 
 namespace unveil {
@@ -596,8 +596,8 @@ class GlRenderer final : public Renderer {
   render_detail::Programs programs_;
   render_detail::FrameTarget frame_;
   render_detail::ShadowTarget shadow_;
-  render_detail::HandleTable<GlMesh> meshes_;
-  render_detail::HandleTable<GLuint> textures_;
+  SlotTable<GlMesh> meshes_;
+  SlotTable<GLuint> textures_;
   render_detail::Plan plan_;
   mat4 light_view_proj_;
   GLuint instance_vbo_ = 0, sprite_vbo_ = 0, screen_vbo_ = 0;

@@ -1,6 +1,6 @@
 // The renderer of headless runs: real handle tables and the GPU renderer's batching, no pixels.
 #include "engine/render/frame_plan.h"
-#include "engine/render/handle_table.h"
+#include "engine/core/slot_table.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
@@ -70,8 +70,8 @@ class HeadlessRenderer final : public Renderer {
     stats_.skipped += s.skipped;
   }
 
-  render_detail::HandleTable<int> meshes_;  // triangle count per mesh
-  render_detail::HandleTable<int> textures_;
+  SlotTable<int> meshes_;  // triangle count per mesh
+  SlotTable<int> textures_;
   render_detail::Plan plan_;
   RenderStats stats_;
   int width_ = 0, height_ = 0;

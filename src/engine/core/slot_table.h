@@ -1,14 +1,15 @@
 #pragma once
-// A slot table behind the renderer's generation-checked handles (MeshId, TextureId). Slot 0 is
-// never used, so a zero index is always null; freeing a slot bumps its generation.
+// The slot table behind the backends' generation-checked handles (meshes, textures, sound
+// sources). Slot 0 is never used, so a zero index is always null; freeing a slot bumps its
+// generation, so an old handle to it reads as stale.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace unveil::render_detail {
+namespace unveil {
 
 template <class T>
-class HandleTable {
+class SlotTable {
  public:
   struct Key {
     uint32_t index = 0;
@@ -34,7 +35,7 @@ class HandleTable {
     return s.value && s.generation == generation ? &*s.value : nullptr;
   }
   const T* get(uint32_t index, uint32_t generation) const {
-    return const_cast<HandleTable*>(this)->get(index, generation);
+    return const_cast<SlotTable*>(this)->get(index, generation);
   }
 
   /// Moves the value out and frees the slot; empty when the handle was stale.
@@ -47,6 +48,9 @@ class HandleTable {
     free_.push_back(index);
     return out;
   }
+
+  /// Frees the slot; false when the handle was stale.
+  bool erase(uint32_t index, uint32_t generation) { return take(index, generation).has_value(); }
 
   template <class F>
   void for_each(F&& f) {
@@ -63,4 +67,4 @@ class HandleTable {
   std::vector<uint32_t> free_;
 };
 
-}  // namespace unveil::render_detail
+}  // namespace unveil
