@@ -85,7 +85,7 @@ TowerVariants tower_variants() {
 
     Material trap;
     trap.base_color = color::hex(p.trap);
-    trap.pattern = {PatternKind::stripes, color::hex(p.stripe), 6.0f, 0.3f};
+    trap.pattern = {PatternKind::stripes, color::hex(p.stripe), 6.0f, 0.26f};
     trap.gloss = 0.5f;
     trap.rim = 0.35f;
     v.trap.push_back(trap);
