@@ -92,7 +92,9 @@ TEST_F(BlocksTest, APlainBlockInARowThatStillHasPlainBlocksMakesNoEffect) {
   block(plain).boxColl->pop();
   EXPECT_EQ(lane_effects(), 0);
   for (int n = 0; n < 36; ++n)
-    if (n != plain) EXPECT_TRUE(tower().ar_objExist[static_cast<size_t>(n)]);
+    if (n != plain) {
+      EXPECT_TRUE(tower().ar_objExist[static_cast<size_t>(n)]);
+    }
 }
 
 TEST_F(BlocksTest, ASecondPopOfTheSameBlockCountsNothing) {

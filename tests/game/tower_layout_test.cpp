@@ -241,11 +241,16 @@ TEST_P(TypedStatueTest, TheDeveloperFieldChoosesTheStatueOnlyForAWholeNumberOthe
     ui_main::instance->if_cheatStatue->set_text(GetParam().text);
     g().bestStage(1);
     g().cheatNextStage();
-    if (GetParam().chosen) ASSERT_EQ(tower().statueNum, 12);
-    else drew_other = drew_other || tower().statueNum != 12;
+    if (GetParam().chosen) {
+      ASSERT_EQ(tower().statueNum, 12);
+    } else {
+      drew_other = drew_other || tower().statueNum != 12;
+    }
     EXPECT_EQ(tower().statue->get_component<statue>(), tower().c_statue.get());
   }
-  if (!GetParam().chosen) EXPECT_TRUE(drew_other);
+  if (!GetParam().chosen) {
+    EXPECT_TRUE(drew_other);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedStatueTest,
@@ -291,7 +296,9 @@ TEST_F(TowerLayoutTest, ContentHasTwelveStatuesWithVariedHeightsAndEnoughVariant
     vertical += s->isVertical;
     skinned += s->isSmr;
     not_three += s->height != 3.0f;
-    if (s->isSmr) EXPECT_NE(s->ani(), nullptr) << n;
+    if (s->isSmr) {
+      EXPECT_NE(s->ani(), nullptr) << n;
+    }
     EXPECT_NE(s->isSmr ? static_cast<mesh_renderer*>(s->smr()) : s->mr(), nullptr) << n;
   }
   EXPECT_GE(tower().statueResourceNum, 12);

@@ -40,7 +40,7 @@ class TouchRecorder : public Behaviour<TouchRecorder> {
 };
 
 struct BoxSpec {
-  vec3 position;
+  vec3 position{};
   vec3 size = vec3::one();
   bool body = true;
   bool kinematic = true;
