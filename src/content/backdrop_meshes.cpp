@@ -76,14 +76,14 @@ MeshData make_tower_plinth(float radius, float depth) {
 MeshData make_cloud_sea(float near_z, float far_z, float half_width, unsigned seed) {
   MeshData m;
   Lcg rng{seed};
-  const MeshData puff = make_sphere(1.0f, 14, 7);
+  const MeshData puff = make_sphere(1.0f, 11, 5);  // soft enough once fogged; a few hundred puffs
   const float span = std::max(far_z - near_z, 1.0f);
   // Rows of clouds from near to far; each cloud is a cluster of flattened puffs.
   for (float z = near_z; z < far_z;) {
     float t = (z - near_z) / span;
-    float size = 2.5f + 7.0f * t;  // far clouds are bigger, so the sea keeps its grain on screen
+    float size = 3.2f + 9.0f * t;  // far clouds are bigger, so the sea keeps its grain on screen
     float width = half_width * (0.3f + 0.7f * t);
-    for (float x = -width + rng.range(0, size); x < width; x += size * rng.range(2.2f, 3.4f)) {
+    for (float x = -width + rng.range(0, size); x < width; x += size * rng.range(2.4f, 3.6f)) {
       int puffs = 3 + static_cast<int>(rng.next() * 3);
       float y0 = rng.range(-0.6f, 0.3f) * size * 0.25f;
       for (int i = 0; i < puffs; ++i) {
@@ -93,7 +93,7 @@ MeshData make_cloud_sea(float near_z, float far_z, float half_width, unsigned se
         append_mesh(m, puff, mat4::trs(at, quat::euler({0, rng.range(0, 360), 0}), {s * 1.4f, s * 0.42f, s}));
       }
     }
-    z += size * rng.range(1.0f, 1.5f);
+    z += size * rng.range(1.1f, 1.6f);
   }
   // Undersides sink into a cool shade; the tops keep the material's colour.
   for (size_t i = 0; i < m.positions.size(); ++i) {

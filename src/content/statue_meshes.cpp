@@ -221,7 +221,7 @@ MeshData dolphin() {
   for (int i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / (n - 1);
     float r = 0.05f + 0.17f * std::pow(std::sin(kPi * (0.08f + 0.84f * t)), 0.6f);
-    f.add(make_sphere(r, 16, 9), at(arc(t), {}, {1, 1, 0.78f}));
+    f.add(make_sphere(r, 12, 7), at(arc(t), {}, {1, 1, 0.78f}));
   }
   vec3 head = arc(1.0f), dir = (arc(1.0f) - arc(0.93f)).normalized();
   float tilt = std::atan2(-dir.x, dir.y) * kRad2Deg;  // turns the cone's +y onto the heading

@@ -51,10 +51,13 @@ void emit(Plan& out, size_t begin, size_t end, const RenderList& list, bool by_m
       b.material = k.material;
       b.mirrored = k.mirrored;
       b.first = static_cast<uint32_t>(out.instances.size());
+      b.nearest = k.depth;
       batches.push_back(b);
     }
     push_instance(out, list.items[k.item]);
-    ++batches.back().count;
+    Batch& b = batches.back();
+    ++b.count;
+    b.nearest = std::min(b.nearest, k.depth);
   }
 }
 
@@ -154,6 +157,7 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
     std::stable_sort(out.keys.begin() + static_cast<std::ptrdiff_t>(opaque_end), out.keys.end(),
                      [](const Plan::Key& a, const Plan::Key& b) { return a.depth > b.depth; });
     emit(out, 0, opaque_end, list, true, cp.opaque);
+    std::stable_sort(cp.opaque.begin(), cp.opaque.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     emit(out, opaque_end, out.keys.size(), list, true, cp.transparent);
 
     for (const ParticleBatch& pb : list.particles)

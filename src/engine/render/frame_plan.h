@@ -23,6 +23,7 @@ struct Batch {
   bool mirrored = false;  ///< the instances' world matrices flip handedness
   uint32_t first = 0;     ///< into Plan::instances
   uint32_t count = 0;
+  float nearest = 0;      ///< squared distance from the eye to the nearest instance's origin
 };
 
 struct PixelRect {
@@ -35,7 +36,7 @@ struct CameraPlan {
   mat4 view, projection, view_projection;
   vec3 eye;
   bool view_mirrored = false;
-  std::vector<Batch> opaque;
+  std::vector<Batch> opaque;       ///< near to far, so the depth test rejects what they hide
   std::vector<Batch> transparent;  ///< far to near
   std::vector<const ParticleBatch*> particles;
   /// Shadow casters this camera sees, grouped by mesh; empty when the light casts no shadow.
