@@ -22,6 +22,7 @@
 #include "engine/headless/headless_device.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/sdk/local_ads.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
 #include "engine/ui/ui_painter.h"
@@ -157,6 +158,7 @@ int run_program(const Options& options) {
   World& world = World::get();
   BulletPhysics physics;
   physics.install();
+  if (options.dev) default_ads().set_fill_every_load(true);  // offline: developers see local ads
   register_content(ContentOptions{options.dev});
   scenes::load_scene_now("game");
 

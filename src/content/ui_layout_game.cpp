@@ -11,6 +11,8 @@
 #include "hud/tx_stage_goal.h"
 #include "hud/ui_boostBar.h"
 #include "platform/log.h"
+#include "services/bt_revive.h"
+#include "services/rewardIsReadyChecker.h"
 #include "ui/androidEscapeBt.h"
 #include "ui/androidEscapeFunc.h"
 #include "ui/ui_game.h"
@@ -171,6 +173,11 @@ void revive_faces(button* revive) {
   label(wifi, "label", fill(), get("no_network"), Type::button, kWhite);
   icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
   wifi->set_active(false);
+  auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
+  checker->bt = revive;
+  checker->normal = normal;
+  checker->loading = loading;
+  checker->wifi = wifi;
 }
 
 void build_over(Object* over) {
@@ -187,8 +194,12 @@ void build_over(Object* over) {
   p->add_component<tx_score>()->tx = score;
 
   button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, get("revive"),
-                               icon::film, nullptr);  // the ad service's bt_revive gives it its action
+                               icon::film, nullptr);
   revive_faces(revive);
+  Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
+  revive->on_click.add([revive_action] {
+    if (revive_action) revive_action->onClick();
+  });
   auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), get("revive_hint"),
                      Type::caption, kInkSoft);
   hint->wrap = false;

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "engine/core/input_state.h"
+#include "engine/core/main_thread.h"
 #include "platform/resources.h"
 
 namespace unveil {
@@ -258,6 +259,7 @@ void World::sweep() {
 // The frame
 
 void World::frame(float real_seconds) {
+  detail::run_main_thread_tasks();  // between frames: backends' events (an SDK's) land here
   if (!(real_seconds >= 0)) real_seconds = 0;
   unscaled_delta_ = std::min(real_seconds, time::kMaxFrameDelta);
   delta_ = unscaled_delta_ * time_scale_;
@@ -594,6 +596,7 @@ void World::reset() {
   last_fixed_steps_ = 0;
   active_scene_.clear();
   pending_load_.clear();
+  detail::clear_main_thread_tasks();
   input::reset();
 }
 
