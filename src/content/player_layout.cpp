@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "content/meshes.h"
+#include "content/only_in_play.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -104,6 +105,7 @@ Object* build_player_layout() {
     Object* r = add_mesh(ef_boost, name, mesh_once(ring_id, boost_ring_mesh), fire);
     r->set_local_euler_angles(start);
     r->add_component<rotate>()->rot = spin;
+    r->add_component<only_in_play>();
   }
   ef_boost->set_active(false);
   p->ef_normal = Ref<Object>(ef_normal);
@@ -112,10 +114,10 @@ Object* build_player_layout() {
   // Cut particles in the variant's colour (the tower sets it per stage): a quick spray of small
   // sparks and a heavier shower of chips that tumble down.
   auto* sparks = add_particles(blade, "pt_sparks", 0.09f, 4.2f, 0.4f, 4.0f);
-  auto* chips = add_particles(blade, "pt_chips", 0.2f, 2.2f, 0.9f, 9.0f);
+  auto* chips = add_particles(blade, "pt_chips", 0.24f, 2.4f, 0.9f, 9.0f);
   chips->spread = 0.12f;
   p->pt_cut = {Ref<particle_system>(sparks), Ref<particle_system>(chips)};
-  p->pt_emmitCount = {14, 6};
+  p->pt_emmitCount = {18, 8};
 
   // The aim marker: a ring on the tower's axis, sized to the aimed row.
   Object* marker_obj = create_object("pointerTarget");

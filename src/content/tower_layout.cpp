@@ -140,14 +140,14 @@ Object* build_statue(int n) {
 
 /// A one-shot burst of golden sparks; alpha-blended like the blade's cut particles, so all of
 /// them draw together.
-Object* build_effect(const char* name, int sparks, float speed, float size) {
+Object* build_effect(const char* name, int sparks, float speed, float size, float lifetime) {
   Object* root = create_template(name);
   root->add_component<ef>();
   auto* pt = root->add_component<particle_system>();
   pt->start_speed = speed;
   pt->start_size = size;
-  pt->lifetime = 0.9f;
-  pt->gravity = 3.5f;
+  pt->lifetime = lifetime;
+  pt->gravity = 2.5f;
   pt->spread = 0.6f;
   pt->blend = BlendMode::alpha;
   pt->start_color(color::hex(0xffc233));
@@ -188,8 +188,8 @@ void register_tower_templates() {
   resources::register_template("prefab/box", [] { return build_block(false); });
   resources::register_template("prefab/trap", [] { return build_block(true); });
   resources::register_template("prefab/veil", [] { return build_veil(); });
-  resources::register_template("prefab/ef_laneClear", [] { return build_effect("ef_laneClear", 50, 3.5f, 0.14f); });
-  resources::register_template("prefab/ef_statueClear", [] { return build_effect("ef_statueClear", 160, 5.0f, 0.2f); });
+  resources::register_template("prefab/ef_laneClear", [] { return build_effect("ef_laneClear", 50, 3.5f, 0.16f, 0.9f); });
+  resources::register_template("prefab/ef_statueClear", [] { return build_effect("ef_statueClear", 180, 3.2f, 0.26f, 1.6f); });
   for (int n = 1; n <= kStatueTemplateCount; ++n)
     resources::register_template("prefab/statue/" + std::to_string(n), [n] { return build_statue(n); });
 }
