@@ -100,7 +100,10 @@ TEST_P(AdRetryTest, FailedLoadsWaitTwoFourEightSecondsAndASuccessStartsTheCountA
   EXPECT_EQ(attempts, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, AdRetryTest, ::testing::Values(AdKind::interstitial, AdKind::rewarded));
+INSTANTIATE_TEST_SUITE_P(BothKinds, AdRetryTest, ::testing::Values(AdKind::interstitial, AdKind::rewarded),
+                         [](const ::testing::TestParamInfo<AdKind>& i) {
+                           return i.param == AdKind::rewarded ? "rewarded" : "interstitial";
+                         });
 
 TEST_F(AdServiceTest, RetriesStandStillWhileTheGameIsPaused) {
   load();
