@@ -71,13 +71,13 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
   for (size_t i = 0; i < o.component_count(); ++i) {
     Component* c = o.component(i);
     if (!c->is_active_and_enabled()) continue;
-    if (auto* mr = dynamic_cast<mesh_renderer*>(c)) {
+    if (auto* mr = component_cast<mesh_renderer>(c)) {
       if (!mr->mesh) continue;
       mat4 world = o.local_to_world();
-      if (dynamic_cast<skinned_mesh_renderer*>(c))
+      if (component_cast<skinned_mesh_renderer>(c))
         if (const animator* a = animator_of(&o)) world = world * a->pose();
       out.add(mr->mesh, out.material(mr->material()), world, o.layer());
-    } else if (auto* ps = dynamic_cast<particle_system*>(c)) {
+    } else if (auto* ps = component_cast<particle_system>(c)) {
       if (ps->particle_count() == 0) continue;
       // Systems that look alike share one batch, so they cost one draw call together.
       ParticleBatch* into = nullptr;
@@ -91,7 +91,7 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
         into->layer = o.layer();
       }
       ps->append_sprites(into->sprites);
-    } else if (auto* cam = dynamic_cast<camera*>(c)) {
+    } else if (auto* cam = component_cast<camera>(c)) {
       Camera v;
       v.position = o.position();
       v.rotation = o.rotation();
@@ -107,7 +107,7 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
       v.orthographic = cam->orthographic;
       v.ortho_half_height = cam->ortho_half_height;
       out.cameras.push_back(v);
-    } else if (auto* l = dynamic_cast<light*>(c); l && !have_light) {
+    } else if (auto* l = component_cast<light>(c); l && !have_light) {
       out.light = l->settings;
       out.light.direction = o.forward();
       out.fog = l->fog;
