@@ -41,6 +41,17 @@ struct UiPainter::Emit {
 };
 
 namespace {
+/// A clamped, smoothed texture of `pic` for a UI sprite.
+TextureId upload_sprite(Renderer& renderer, const Image& pic) {
+  TextureDesc d;
+  d.width = pic.width;
+  d.height = pic.height;
+  d.rgba = pic.rgba.data();
+  d.repeat = false;
+  d.smooth = true;
+  return renderer.create_texture(d);
+}
+
 
 constexpr float U(float px) { return px / ShapeAtlas::kWidth; }
 constexpr float V(float py) { return py / ShapeAtlas::kHeight; }
@@ -233,13 +244,7 @@ const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) 
   entry.px = st.px;
   Image pic;
   if (ui_detail::render_text(st, t.get_text(), pic)) {
-    TextureDesc d;
-    d.width = pic.width;
-    d.height = pic.height;
-    d.rgba = pic.rgba.data();
-    d.repeat = false;
-    d.smooth = true;
-    entry.texture = renderer_.create_texture(d);
+    entry.texture = upload_sprite(renderer_, pic);
     entry.width = pic.width;
     entry.height = pic.height;
   }
@@ -272,13 +277,7 @@ const UiPainter::TextEntry* UiPainter::icon_entry(const std::string& glyph, int 
           y1 = std::max(y1, y);
         }
     if (x1 >= x0 && y1 >= y0) {
-      TextureDesc d;
-      d.width = pic.width;
-      d.height = pic.height;
-      d.rgba = pic.rgba.data();
-      d.repeat = false;
-      d.smooth = true;
-      entry.texture = renderer_.create_texture(d);
+      entry.texture = upload_sprite(renderer_, pic);
       entry.width = pic.width;
       entry.height = pic.height;
       entry.ink = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
@@ -295,13 +294,7 @@ TextureId UiPainter::radial_texture(bool disk, float fraction) {
   int key = (disk ? 1000 : 0) + q;
   if (auto it = radials_.find(key); it != radials_.end()) return it->second;
   Image pic = ShapeAtlas::radial(disk, static_cast<float>(q) / kSteps);
-  TextureDesc d;
-  d.width = pic.width;
-  d.height = pic.height;
-  d.rgba = pic.rgba.data();
-  d.repeat = false;
-  d.smooth = true;
-  return radials_[key] = renderer_.create_texture(d);
+  return radials_[key] = upload_sprite(renderer_, pic);
 }
 
 void UiPainter::evict() {
