@@ -173,4 +173,11 @@ void pulse::update() {
   object()->set_local_scale({s, s, 1});
 }
 
+text* shadowed(text* t) {
+  t->shadow = true;
+  t->shadow_offset = {0, -4};
+  t->shadow_color = {0.05f, 0.07f, 0.2f, 0.35f};
+  return t;
+}
+
 }  // namespace unveil::ui_build

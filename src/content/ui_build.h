@@ -35,6 +35,8 @@ Object* panel(Object* parent, std::string_view name, const Place& p, color face 
 /// A label of the type scale.
 text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, ui_style::Type t,
             color c, text::align a = text::align::middle_center);
+/// Gives `t` the soft drop shadow of titles and numbers shown over the 3D scene.
+text* shadowed(text* t);
 /// An icon of the icon font, fitted to `p`.
 image* icon_image(Object* parent, std::string_view name, const Place& p, const char* glyph, color c);
 

@@ -27,13 +27,6 @@ using ui_texts::get;
 
 namespace {
 
-text* shadowed(text* t) {
-  t->shadow = true;
-  t->shadow_offset = {0, -4};
-  t->shadow_color = {0.05f, 0.07f, 0.2f, 0.35f};
-  return t;
-}
-
 /// A stage number in a round badge.
 text* badge(Object* parent, const char* name, vec2 anchor, color face, color ink) {
   Object* b = node(parent, name, at(anchor, {0, 0}, {72, 72}));

@@ -20,13 +20,6 @@ using ui_texts::get;
 
 namespace {
 
-text* shadowed(text* t) {
-  t->shadow = true;
-  t->shadow_offset = {0, -4};
-  t->shadow_color = {0.05f, 0.07f, 0.2f, 0.35f};
-  return t;
-}
-
 void build_top_bar(Object* safe) {
   Object* bar = node(safe, "top", top_band(28, kIconButton, kMargin));
 
