@@ -37,14 +37,14 @@ constexpr float kSkinScale = 1.75f;
 constexpr vec3 kCollCenter{0, 0, 1.8f};
 constexpr vec3 kCollSize{0.3f, 0.4f, 1.4f};
 
-struct StatueSpec {
+struct StatueDef {
   float height;
   bool isVertical;
   bool isSmr;
 };
 // By statue number: bust, owl, cat, knight, vase, dancer, rook, angel, bear, rocket, stone head, dolphin.
 static_assert(kStatueTemplateCount <= kStatueCount, "every statue template needs a statue mesh");
-constexpr StatueSpec kStatues[kStatueTemplateCount] = {
+constexpr StatueDef kStatues[kStatueTemplateCount] = {
     {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, true, false},
     {2.7f, false, false}, {3.2f, false, true},  {3.0f, false, false}, {3.6f, false, false},
     {2.9f, true, false},  {3.5f, true, false},  {3.1f, false, false}, {2.8f, false, true},
@@ -109,22 +109,22 @@ Object* build_veil() {
 /// Root at the statue's top, model hanging below it to -height: the statue fills the rows of the
 /// stage, and laid down at the clear (-90 about z, moved to (h/2, -h/2)) it lies centred.
 Object* build_statue(int n) {
-  const StatueSpec& spec = kStatues[n - 1];
+  const StatueDef& def = kStatues[n - 1];
   Object* root = create_template("statue" + std::to_string(n));
   auto* s = root->add_component<statue>();
-  s->height = spec.height;
-  s->isVertical = spec.isVertical;
-  s->isSmr = spec.isSmr;
+  s->height = def.height;
+  s->isVertical = def.isVertical;
+  s->isSmr = def.isSmr;
 
   vec3 lo, hi;
   statue_bounds(n, lo, hi);
   float mesh_height = hi.y - lo.y;
-  float scale = mesh_height > 0 ? spec.height / mesh_height : 1.0f;
+  float scale = mesh_height > 0 ? def.height / mesh_height : 1.0f;
   Object* model = create_object("model", root);
-  model->set_local_position({0, -spec.height - lo.y * scale, 0});
+  model->set_local_position({0, -def.height - lo.y * scale, 0});
   model->set_local_scale({scale, scale, scale});
   MeshId mesh = statue_mesh(n);
-  if (spec.isSmr) {
+  if (def.isSmr) {
     // A lively idle, pivoting at the statue's foot: clearly moving at speed 1, still at 0.
     auto* ani = model->add_component<animator>();
     ani->sway_degrees = 9.0f;

@@ -117,8 +117,8 @@ void main() {
     float direct = half_lambert * half_lambert * mix(1.0 - u_shadow_strength, 1.0, lit);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * u_rim;
-    float spec = pow(max(dot(n, normalize(u_light_dir + v)), 0.0), 40.0) * u_gloss * lit * step(0.0, ndl);
-    rgb = albedo.rgb * (ambient + u_light_color * direct) + u_light_color * spec + u_sky * rim;
+    float specular = pow(max(dot(n, normalize(u_light_dir + v)), 0.0), 40.0) * u_gloss * lit * step(0.0, ndl);
+    rgb = albedo.rgb * (ambient + u_light_color * direct) + u_light_color * specular + u_sky * rim;
   }
   rgb += u_emissive;
   if (u_fog_color.a > 0.0) {
