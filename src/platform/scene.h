@@ -152,6 +152,10 @@ T* component_cast(Component* c) {
     return dynamic_cast<T*>(c);
   }
 }
+template <class T>
+const T* component_cast(const Component* c) {
+  return component_cast<T>(const_cast<Component*>(c));
+}
 
 class Object final : public Handled {
  public:

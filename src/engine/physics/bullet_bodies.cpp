@@ -115,7 +115,7 @@ bool BulletScene::read_fields(Body& b) {
 // Every BoxCollider of the body, switched on or off, placed in the body's frame.
 void BulletScene::collect_boxes(const Object& o, const Object& frame) {
   for (size_t i = 0; i < o.component_count(); ++i)
-    if (auto* box = dynamic_cast<const BoxCollider*>(o.component(i))) boxes.push_back(box_in_frame(*box, frame));
+    if (auto* box = component_cast<BoxCollider>(o.component(i))) boxes.push_back(box_in_frame(*box, frame));
   for (size_t i = 0; i < o.child_count(); ++i) {
     const Object& ch = *o.child(i);
     if (!ch.get_component<Rigidbody>()) collect_boxes(ch, frame);

@@ -91,7 +91,7 @@ void BulletPhysics::remove_body(Rigidbody& rb) {
 
 void BulletPhysics::add_collider(Collider& c) {
   if (c.backend_id || !c.object()) return;
-  auto* box = dynamic_cast<const BoxCollider*>(&c);
+  auto* box = component_cast<BoxCollider>(static_cast<const Component*>(&c));
   if (!box) {
     log_warning_once("physics: only box volumes are simulated; a volume on \"" + c.object()->name() + "\" is ignored");
     return;

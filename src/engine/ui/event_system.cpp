@@ -60,7 +60,7 @@ Object* raycast(vec2 p) {
     if (!n.screen.contains(p)) return true;
     Object* o = n.object;
     for (size_t i = 0; i < o->component_count(); ++i)
-      if (auto* g = dynamic_cast<graphic*>(o->component(i)); g && g->enabled() && g->raycast_target) {
+      if (auto* g = component_cast<graphic>(o->component(i)); g && g->enabled() && g->raycast_target) {
         best = o;
         break;
       }

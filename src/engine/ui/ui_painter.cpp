@@ -119,8 +119,8 @@ void UiPainter::paint(RenderList& list, int width, int height) {
     for (size_t i = 0; i < o->component_count(); ++i) {
       Component* c = o->component(i);
       if (!c || !c->enabled()) continue;
-      if (auto* img = dynamic_cast<image*>(c)) paint_image(n, *img, e);
-      else if (auto* t = dynamic_cast<text*>(c)) paint_text(n, *t, e);
+      if (auto* img = component_cast<image>(c)) paint_image(n, *img, e);
+      else if (auto* t = component_cast<text>(c)) paint_text(n, *t, e);
     }
     return true;
   });
