@@ -12,6 +12,7 @@
 #include "engine/render/gl_renderer.h"
 #include "game/box.h"
 #include "game/statue.h"
+#include "render/projection.h"
 #include "support/game_scene_fixture.h"
 
 namespace unveil::testing {
@@ -71,16 +72,7 @@ class GameSceneRenderTest : public GameSceneTest {
 
   /// Pixel (from the top-left) where `p` lands for the list's first camera.
   static bool project(const RenderList& list, vec3 p, int& x, int& y) {
-    const Camera& cam = list.cameras[0];
-    mat4 vp = cam.projection_matrix(float(kW) / float(kH)) * cam.view_matrix();
-    const float* m = vp.m;
-    float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (cw <= 0) return false;
-    x = static_cast<int>((cx / cw * 0.5f + 0.5f) * kW);
-    y = static_cast<int>((1 - (cy / cw * 0.5f + 0.5f)) * kH);
-    return x >= 0 && y >= 0 && x < kW && y < kH;
+    return testing::project_to_pixel(list.cameras[0], p, kW, kH, x, y);
   }
 
   /// A standing block whose outer face looks at the camera, with no part of the blade over it.

@@ -10,6 +10,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "platform/log.h"
+#include "render/projection.h"
 #include "render/tower_scene.h"
 
 namespace unveil {
@@ -57,18 +58,6 @@ class GlRender : public ::testing::Test {
     return img;
   }
 
-  /// Pixel (from the top-left) where `world` lands for camera `cam` in a w x h frame.
-  static bool project(const Camera& cam, vec3 world, int w, int h, int& px, int& py) {
-    mat4 vp = cam.projection_matrix(float(w) / float(h)) * cam.view_matrix();
-    const float* m = vp.m;
-    float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
-    float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
-    float ww = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
-    if (ww <= 0) return false;
-    px = static_cast<int>((x / ww * 0.5f + 0.5f) * w);
-    py = static_cast<int>((1 - (y / ww * 0.5f + 0.5f)) * h);
-    return px >= 0 && py >= 0 && px < w && py < h;
-  }
 
   static GlContext* context_;
   static Renderer* renderer_;
@@ -100,7 +89,7 @@ TEST_F(GlRender, RingOfBlocksCoversItsPixelsAndTrapsReadDarker) {
       if (p.z > -1.2f) continue;  // only blocks facing the camera, not hidden by the statue
       // Sample the face centre, between the trap's two studs.
       int x, y;
-      ASSERT_TRUE(project(list.cameras[0], p, W, H, x, y));
+      ASSERT_TRUE(testing::project_to_pixel(list.cameras[0], p, W, H, x, y));
       color px = img.pixel(x, y);
       EXPECT_GT(difference(px, bg.pixel(x, y)), 0.15f) << "row " << row << " column " << c;
       ++checked;
