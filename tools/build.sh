@@ -13,5 +13,12 @@ fi
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
+# ccache, where installed, makes rebuilds of several checkouts cheap.
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
+  extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+jobs="${JOBS:-$(nproc)}"
+
 cmake -S . -B "$dir" -G Ninja -DUNVEIL_WERROR="$werror" "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$jobs"

@@ -20,6 +20,15 @@ using ui_texts::get;
 
 namespace {
 
+/// The main screen's dock: one row of round icon buttons above the bottom edge, centred, each
+/// screen or switch in its own slot (0 collection, 1 leaderboard, 2 language, 3 settings).
+[[maybe_unused]] Place dock_slot(int slot) {
+  constexpr int kSlots = 4;
+  const float step = kIconButton + kGap;
+  const float x = (static_cast<float>(slot) - (kSlots - 1) * 0.5f) * step;
+  return at({0.5f, 0}, {x, 72}, {kIconButton, kIconButton}, {0.5f, 0});
+}
+
 void build_top_bar(Object* safe) {
   Object* bar = node(safe, "top", top_band(28, kIconButton, kMargin));
 
