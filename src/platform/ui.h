@@ -176,6 +176,10 @@ Font thai_bold();
 /// 0 Japanese, 1 Korean, 2 Simplified Chinese, 3 Traditional Chinese.
 Font cjk(int face);
 Font icons();
+/// The face for labels in `language`, a code of the language list ("en", "ja", "zh-Hans",
+/// "zh-Hant", "th", ...): it covers that language's script, and Han characters take the
+/// language's own forms (Japanese, Korean, Simplified or Traditional Chinese).
+Font global(std::string_view language);
 /// True when the face's file can be opened.
 bool available(const Font& f);
 }  // namespace fonts

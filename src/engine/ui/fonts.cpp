@@ -29,6 +29,15 @@ Font cjk(int index) {
 
 Font icons() { return face("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", 0, "Zyyy"); }
 
+Font global(std::string_view language) {
+  if (language == "ja") return cjk(0);
+  if (language == "ko") return cjk(1);
+  if (language == "zh-Hans" || language == "zh") return cjk(2);
+  if (language == "zh-Hant") return cjk(3);
+  if (language == "th") return thai();
+  return sans();
+}
+
 bool available(const Font& f) {
   if (!f) return false;
   std::ifstream in(f.file, std::ios::binary);
