@@ -13,6 +13,7 @@
 #include "app/game_flow_app.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
+#include "app/web_page.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
@@ -182,6 +183,24 @@ int run_program(const Options& options) {
 
   if (windowed) {
     world.hooks().render = [&] { picture.draw(); };
+#if defined(__EMSCRIPTEN__)
+    // A page draws only between calls: the browser calls one frame at a time and this never returns.
+    web_page::on_visibility(sink.application_pause);
+    auto web_last = std::chrono::steady_clock::now();
+    web_page::run_frames([&] {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(picture.context->window(), &ww, &wh);
+      if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
+        ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
+      pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
+      auto now = std::chrono::steady_clock::now();
+      float dt = static_cast<float>(std::chrono::duration<double>(now - web_last).count());
+      web_last = now;
+      world.frame(done == 0 ? kFrameSeconds : dt);
+      ++done;
+      return running && (frames < 0 || done < frames) && !sdl_device.quit_requested();
+    });
+#endif
     auto last = std::chrono::steady_clock::now();
     while (running && (frames < 0 || done < frames) && !sdl_device.quit_requested()) {
       int ww = 0, wh = 0;

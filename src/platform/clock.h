@@ -4,7 +4,7 @@
 // A sequence is a member function returning `Sequence`, started with Component::start_sequence:
 //   Sequence co_enable() { co_await wait_seconds(1.5f); bt_home->set_active(true); }
 // It counts scaled game time, so it stands still while the time scale is 0.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <cstdint>
 #include <exception>
 
@@ -38,13 +38,13 @@ class Sequence {
     WaitKind wait = WaitKind::none;
     double resume_at = 0;     // game time, for WaitKind::seconds
     uint64_t since_frame = 0;  // the frame it suspended in: a wait never ends in that frame's pass
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Sequence get_return_object() { return Sequence(coroutine_handle<promise_type>::from_promise(*this)); }
+    suspend_always initial_suspend() noexcept { return {}; }
+    suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using handle_type = std::coroutine_handle<promise_type>;
+  using handle_type = coroutine_handle<promise_type>;
 
   Sequence() = default;
   Sequence(Sequence&& o) noexcept : h_(o.h_) { o.h_ = {}; }

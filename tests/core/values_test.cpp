@@ -60,6 +60,15 @@ TEST(NumText, ParsesWholeNumbersOnly) {
   EXPECT_EQ(numtext::parse_float(" -2 "), -2.0f);
   EXPECT_EQ(numtext::parse_float("1,5"), std::nullopt);
   EXPECT_EQ(numtext::parse_float("nan"), std::nullopt);
+  struct FloatCase {
+    const char* text;
+    std::optional<float> v;
+  };
+  for (FloatCase c : {FloatCase{".5", 0.5f}, FloatCase{"3.", 3.0f}, FloatCase{"2e-3", 2e-3f}, FloatCase{"-1.25E+2", -125.0f},
+                      FloatCase{"0.1", 0.1f}, FloatCase{"1e", std::nullopt}, FloatCase{"0x10", std::nullopt},
+                      FloatCase{"1e50", std::nullopt}, FloatCase{"-", std::nullopt}, FloatCase{".", std::nullopt},
+                      FloatCase{"1.5.2", std::nullopt}, FloatCase{"inf", std::nullopt}, FloatCase{"--1", std::nullopt}})
+    EXPECT_EQ(numtext::parse_float(c.text), c.v) << c.text;
 }
 
 TEST(Options, ParsesFlagsAndRejectsBadOnes) {

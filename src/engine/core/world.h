@@ -2,7 +2,7 @@
 // The world: owner of the scene's objects and of the one frame loop. Backends hook into the loop
 // (physics after each fixed_update pass, rendering after the sequence pass); the game never sees
 // this header.
-#include <coroutine>
+#include "platform/coroutine.h"
 #include <functional>
 #include <memory>
 #include <string>

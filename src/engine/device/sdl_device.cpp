@@ -1,9 +1,13 @@
 #include "engine/device/sdl_device.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <cstdlib>
 
@@ -16,6 +20,12 @@
 
 namespace unveil {
 namespace {
+#if defined(__EMSCRIPTEN__)
+// A page cannot see the network interfaces; the browser says whether it is online.
+bool any_interface_up() {
+  return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+}
+#else
 bool any_interface_up() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
@@ -28,6 +38,7 @@ bool any_interface_up() {
   freeifaddrs(list);
   return found;
 }
+#endif
 }  // namespace
 
 void SdlDevice::set_keep_awake(bool on) {

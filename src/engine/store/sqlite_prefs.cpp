@@ -1,6 +1,9 @@
 #include "engine/store/sqlite_prefs.h"
 
 #include <sqlite3.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -32,6 +35,14 @@ constexpr const char* kEraseAll = "DELETE FROM prefs";
 // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
 void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
   sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// In a browser the file lives in the page's memory until the page copies it to IndexedDB: ask
+// for that after every committed write (the page batches the requests of one frame).
+void written() {
+#if defined(__EMSCRIPTEN__)
+  EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+#endif
 }
 
 std::string quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
@@ -246,6 +257,8 @@ void SqlitePrefs::write(std::string_view key, Kind kind, int int_value, std::str
   // Autocommit: the statement is its own transaction, committed to the WAL when step returns.
   if (sqlite3_step(upsert_) != SQLITE_DONE) {
     log_error("prefs: cannot write key " + quoted(key) + " to " + path_ + " (" + reason() + ")");
+  } else {
+    written();
   }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
@@ -255,6 +268,8 @@ void SqlitePrefs::delete_all() {
   if (!erase_all_) return;
   if (sqlite3_step(erase_all_) != SQLITE_DONE) {
     log_error("prefs: cannot erase the store at " + path_ + " (" + reason() + ")");
+  } else {
+    written();
   }
   sqlite3_reset(erase_all_);
 }

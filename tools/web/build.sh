@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/site/ (or $WEB_BUILD_DIR/site): the page, the
+# program (unveil.js + unveil.wasm) and its data package (unveil.data + unveil.data.js), plus the
+# faces fetched on demand. Installs what is missing and builds the libraries first (once).
+# --tests also builds the unit tests for node (build-web/unveil_tests.js).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$web_root"
+
+tests=OFF
+[ "${1:-}" = "--tests" ] && tests=ON
+
+bash tools/web/setup.sh
+prefix="$(bash tools/web/deps.sh | tail -1)"
+dir="${WEB_BUILD_DIR:-build-web}"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
+  -DUNVEIL_BENCH=OFF -DUNVEIL_TESTS="$tests" "${launcher[@]}" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  "$web_emulator" >"$dir.configure.log" 2>&1 || { tail -40 "$dir.configure.log" >&2; exit 1; }
+targets=(unveil)
+[ "$tests" = ON ] && targets+=(unveil_tests)
+cmake --build "$dir" -j "$web_jobs" --target "${targets[@]}"
+
+# The site: the page, the program, the data package.
+site="$dir/site"
+rm -rf "$site"; mkdir -p "$site/faces"
+cp tools/web/page/index.html "$dir/unveil.js" "$dir/unveil.wasm" "$site/"
+pack=(--preload "assets@/assets")
+while read -r kind path; do
+  case "$kind" in
+    ''|'#'*) continue ;;
+    ondemand) [ -f "$path" ] && cp "$path" "$site/faces/" || echo "web build: no face $path" >&2 ;;
+    *) [ -f "$kind" ] && pack+=("$kind@$kind") || echo "web build: no face $kind" >&2 ;;
+  esac
+done <tools/web/faces.txt
+python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack[@]}" \
+  --js-output="$site/unveil.data.js" --no-node >/dev/null
+
+# What a browser downloads, compressed as a server would send it.
+sizes() {
+  local f raw br
+  for f in "$@"; do
+    raw=$(stat -c %s "$f"); br=$(brotli -c -q 11 "$f" | wc -c)
+    printf '  "%s": {"bytes": %d, "brotli": %d},\n' "${f#"$site"/}" "$raw" "$br"
+  done
+}
+{
+  echo "{"
+  sizes "$site/unveil.wasm" "$site/unveil.js" "$site/unveil.data" "$site/unveil.data.js" "$site/index.html" "$site"/faces/*
+  echo '  "emcc": "'"$(web_emcc_version)"'"'
+  echo "}"
+} >"$dir/sizes.json"
+echo "web build: $site"
+cat "$dir/sizes.json"

@@ -1,0 +1,59 @@
+// The page's side of the program, run inside the module before main: the saved-data folder in
+// IndexedDB, the assets' place, saving after each write, the back button, and sound unlocked by
+// the first touch.
+(function () {
+  var saving = false, again = false, queued = false;
+
+  function save() {
+    queued = false;
+    if (saving) { again = true; return; }
+    saving = true;
+    FS.syncfs(false, function (err) {
+      saving = false;
+      if (err) console.warn('unveil: saving to IndexedDB failed:', err);
+      if (again) { again = false; save(); }
+    });
+  }
+  // Called by the store after each committed write; the writes of one frame are saved together.
+  Module.persistFiles = function () {
+    if (!queued) { queued = true; setTimeout(save, 0); }
+  };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    ENV.UNVEIL_ASSETS = '/assets';
+    FS.mkdir('/save');
+    FS.mount(IDBFS, {}, '/save');
+    addRunDependency('unveil-save');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('unveil: the saved data could not be read from IndexedDB:', err);
+      removeRunDependency('unveil-save');
+    });
+  });
+
+  // Hidden or closed: save now (an asynchronous save may still be running).
+  document.addEventListener('visibilitychange', function () { if (document.hidden) save(); });
+  window.addEventListener('pagehide', save);
+
+  // The browser's back button is the game's back key. One extra history entry keeps the player
+  // on the page; Module.onQuit (the player confirmed quitting) gives it back.
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    history.pushState({ unveil: true }, '');
+    window.addEventListener('popstate', function () {
+      if (Module.quitting) return;
+      history.pushState({ unveil: true }, '');
+      Module._unveil_web_back();
+    });
+  });
+
+  // Browsers start sound only from a gesture: resume SDL's audio context on the first one.
+  function unlock() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+    if (!ctx || ctx.state !== 'suspended') {
+      ['touchend', 'mouseup', 'keydown'].forEach(function (t) { document.removeEventListener(t, unlock, true); });
+    }
+  }
+  ['touchend', 'mouseup', 'keydown'].forEach(function (t) { document.addEventListener(t, unlock, true); });
+})();

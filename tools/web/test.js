@@ -1,0 +1,153 @@
+// The web build in headless Chromium, played by touch: node tools/web/test.js [SITE_DIR]
+// Exits non-zero with the failed checks listed.
+'use strict';
+const assert = require('assert/strict');
+const path = require('path');
+const { open, report, waitFor } = require('./browser');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+
+// Statistics of what the page shows, decoded by the browser from its own screenshot.
+async function pixels(page) {
+  const png = (await page.screenshot({ encoding: 'base64' }));
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < d.length; i += 4) {
+      const k = ((d[i] >> 4) << 8) | ((d[i + 1] >> 4) << 4) | (d[i + 2] >> 4);
+      counts.set(k, (counts.get(k) || 0) + 1);
+    }
+    const top = Math.max(...counts.values());
+    return { colours: counts.size, topShare: top / (d.length / 4), width: c.width, height: c.height };
+  }, png);
+}
+
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const failures = [];
+  const check = async (name, fn) => {
+    try {
+      await fn();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
+    }
+  };
+  const s = await open(site);
+  const { page, cdp, problems } = s;
+  try {
+    await page.goto(s.url, { waitUntil: 'load' });
+
+    await check('the main screen is drawn at the device\'s pixels', async () => {
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main' && r.frames !== 0);
+      await sleep(1500);  // the tower's intro settles
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio,
+          loading: getComputedStyle(document.getElementById('loading')).display,
+          scrollable: document.documentElement.scrollHeight > innerHeight };
+      });
+      assert.equal(canvas.cssH, 844, 'the canvas fills the screen\'s height');
+      assert.equal(canvas.cssW, 390, 'the canvas fills a portrait screen\'s width');
+      assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr), 'canvas width in device pixels');
+      assert.equal(canvas.h, Math.round(canvas.cssH * canvas.dpr), 'canvas height in device pixels');
+      assert.equal(canvas.loading, 'none', 'the loading bar is gone');
+      assert.equal(canvas.scrollable, false, 'the page does not scroll');
+      const p = await pixels(page);
+      assert.ok(p.colours >= 64, `a drawn scene has many colours, saw ${p.colours}`);
+      assert.ok(p.topShare < 0.6, `no single colour covers most of the screen (${(p.topShare * 100).toFixed(0)} %)`);
+    });
+
+    let before;
+    await check('a touch tap starts a run', async () => {
+      before = await report(page);
+      await touch(cdp, 'touchStart', [[195, 420]]);
+      await sleep(80);
+      await touch(cdp, 'touchEnd', []);
+      await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 20000);
+    });
+
+    await check('a touch drag cuts blocks and the score rises', async () => {
+      await sleep(1000);
+      const start = await report(page);
+      await touch(cdp, 'touchStart', [[195, 560]]);
+      for (let i = 0; i <= 120; i++) {
+        const x = 195 + 150 * Math.sin(i / 8), y = 560 - 220 * Math.abs(Math.sin(i / 30));
+        await touch(cdp, 'touchMove', [[x, y]]);
+        await sleep(25);
+      }
+      await touch(cdp, 'touchEnd', []);
+      const after = await waitFor(page, 'blocks cut', (r) => r.bestScore > start.bestScore, 10000);
+      assert.ok(after.leftObjNum < start.leftObjNum, `blocks left ${start.leftObjNum} -> ${after.leftObjNum}`);
+      assert.ok(after.bestScore > before.bestScore, `score ${before.bestScore} -> ${after.bestScore}`);
+    });
+
+    let cleared;
+    await check('a cleared stage is kept across reloads', async () => {
+      const scored = (await report(page)).bestScore;
+      // Clear stages quickly, as the program's --cheat-clear does on the desktop.
+      await page.goto(s.url + '?cheat-clear=10', { waitUntil: 'load' });
+      const r0 = await waitFor(page, 'the program', (r) => r.st_game !== undefined);
+      assert.equal(r0.bestScore, scored, 'the score survived the first reload');
+      cleared = await waitFor(page, 'a cleared stage', (r) => r.bestStage > r0.bestStage, 60000);
+      await page.goto(s.url, { waitUntil: 'load' });
+      const r1 = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      assert.ok(r1.bestStage >= cleared.bestStage, `best stage ${cleared.bestStage} after a reload: ${r1.bestStage}`);
+    });
+
+    await check('the browser\'s back button is the game\'s back key', async () => {
+      // On the main screen the back key asks whether to quit.
+      const r0 = await report(page);
+      await page.goBack();
+      const r1 = await waitFor(page, 'a dialog', (r) => r.open_screens && JSON.stringify(r.open_screens) !== JSON.stringify(r0.open_screens), 10000);
+      assert.equal(page.url(), s.url, 'still on the game\'s page');
+      assert.notDeepEqual(r1.open_screens, r0.open_screens);
+    });
+
+    await check('a hidden page pauses the run', async () => {
+      await page.goto(s.url, { waitUntil: 'load' });
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      await touch(cdp, 'touchStart', [[195, 420]]);
+      await touch(cdp, 'touchEnd', []);
+      await waitFor(page, 'a run', (r) => r.st_game === 'game', 20000);
+      await sleep(500);
+      const shown = await report(page);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await sleep(300);
+      const paused = await report(page);
+      assert.notDeepEqual(paused.open_screens, shown.open_screens, 'the pause screen opened');
+    });
+
+    await check('no console errors and no failed requests', async () => {
+      assert.deepEqual(problems, []);
+    });
+  } finally {
+    await s.close();
+  }
+  if (failures.length) {
+    console.log(`web tests: ${failures.length} failed`);
+    process.exit(1);
+  }
+  console.log('web tests: all passed');
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
