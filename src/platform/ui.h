@@ -180,7 +180,8 @@ Font icons();
 /// "zh-Hant", "th", ...): it covers that language's script, and Han characters take the
 /// language's own forms (Japanese, Korean, Simplified or Traditional Chinese).
 Font global(std::string_view language);
-/// True when the face's file can be opened.
+/// True when the face's file can be opened. In the browser a face left out of the page's data is
+/// fetched the first time it is asked for, and is available once it has arrived.
 bool available(const Font& f);
 }  // namespace fonts
 

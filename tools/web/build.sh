@@ -41,7 +41,8 @@ while read -r kind path; do
   esac
 done <tools/web/faces.txt
 python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack[@]}" \
-  --js-output="$site/unveil.data.js" --no-node >/dev/null
+  --js-output="$site/unveil.data.js" --no-node >"$dir/packager.log" 2>&1 \
+  || { cat "$dir/packager.log" >&2; exit 1; }
 
 # What a browser downloads, compressed as a server would send it.
 sizes() {

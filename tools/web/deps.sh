@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 # Debian source package -> what we build from it. Bump recipe when a build step below changes.
-recipe=1
+recipe=2
 sources=(libsdl2 freetype harfbuzz libsdl2-ttf libogg libvorbis libsdl2-mixer bullet sqlite3 libtheora)
 
 log() { echo "web deps: $*" >&2; }
@@ -185,10 +185,10 @@ PC
 build_theora() {
   local s b="$bdir/theora"; s="$(fetch libtheora)"
   rm -rf "$b"; cp -a "$s" "$b"
-  # Its 2009 config.sub does not know emscripten; FreeType's is recent.
+  # The encoder too: the tests make their clips with it. Its 2009 config.sub does not know emscripten; FreeType's is recent.
   cp "$(fetch freetype)/builds/unix/config.sub" "$b/config.sub"
   (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
-     --disable-shared --enable-static --disable-examples --disable-encode --disable-oggtest \
+     --disable-shared --enable-static --disable-examples --disable-oggtest \
      --disable-vorbistest --disable-sdltest --disable-spec --disable-asm \
      --with-ogg="$prefix" && emmake make -C lib -j "$web_jobs" && make -C lib install \
      && make -C include install && make install-pkgconfigDATA)

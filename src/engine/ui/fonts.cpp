@@ -1,5 +1,8 @@
 // The faces the game uses, from Debian's fonts-noto-core, fonts-noto-cjk and fonts-font-awesome.
 #include <fstream>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/ui.h"
 
@@ -41,6 +44,11 @@ Font global(std::string_view language) {
 bool available(const Font& f) {
   if (!f) return false;
   std::ifstream in(f.file, std::ios::binary);
+#if defined(__EMSCRIPTEN__)
+  // The page leaves the large faces (CJK) out of its data and fetches one the first time it is
+  // asked for; it is available from the frame after it has arrived.
+  if (!in.good()) EM_ASM({ if (Module.fetchFace) Module.fetchFace(UTF8ToString($0)); }, f.file.c_str());
+#endif
   return in.good();
 }
 

@@ -47,6 +47,32 @@
     });
   });
 
+  // The faces left out of the data package (tools/web/faces.txt "ondemand"), fetched from faces/
+  // beside the page when the program first asks for one, and written where it looks for them.
+  var fetching = {};
+  Module.fetchFace = function (file) {
+    if (fetching[file]) return fetching[file];
+    var name = file.split('/').pop();
+    fetching[file] = fetch('faces/' + encodeURIComponent(name)).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function (data) {
+      FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+      FS.writeFile(file, new Uint8Array(data));
+      return true;
+    }).catch(function (e) {
+      console.warn('unveil: the face ' + name + ' could not be fetched: ' + e.message);
+      delete fetching[file];
+      return false;
+    });
+    return fetching[file];
+  };
+  // A player whose browser asks for a CJK language gets the face while the rest loads.
+  Module.preRun.push(function () {
+    var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    if (/^(ja|ko|zh)\b/i.test(lang)) Module.fetchFace('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc');
+  });
+
   // Browsers start sound only from a gesture: resume SDL's audio context on the first one.
   function unlock() {
     var ctx = Module.SDL2 && Module.SDL2.audioContext;

@@ -1,0 +1,53 @@
+// Frame time in headless Chromium: 20 s of autoplay, timed at every requestAnimationFrame
+// callback (the program's whole frame). Prints one JSON line; SHOT=FILE.png also saves a picture.
+// node tools/web/frames.js [SITE_DIR] [SECONDS]
+'use strict';
+const path = require('path');
+const { open, waitFor } = require('./browser');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const seconds = Number(process.argv[3] || 20);
+
+function percentile(v, p) {
+  const s = [...v].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(p * s.length))];
+}
+
+(async () => {
+  const s = await open(site);
+  const { page } = s;
+  try {
+    await page.evaluateOnNewDocument(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.__frames = { on: false, starts: [], work: [] };
+      window.requestAnimationFrame = (cb) => raf((t) => {
+        const f = window.__frames, t0 = performance.now();
+        cb(t);
+        if (f.on) { f.starts.push(t0); f.work.push(performance.now() - t0); }
+      });
+    });
+    await page.goto(s.url + '?autoplay&seed=1', { waitUntil: 'load' });
+    await waitFor(page, 'a run', (r) => r.st_game === 'game');
+    await page.evaluate(() => { window.__frames.on = true; });
+    await new Promise((r) => setTimeout(r, seconds * 500));
+    if (process.env.SHOT) {
+      await page.screenshot({ path: process.env.SHOT, clip: { x: 0, y: 0, width: 390, height: 844, scale: 0.5 } });
+    }
+    await new Promise((r) => setTimeout(r, seconds * 500));
+    const f = await page.evaluate(() => { window.__frames.on = false; return window.__frames; });
+    const gaps = f.starts.slice(1).map((t, i) => t - f.starts[i]);
+    const span = (f.starts[f.starts.length - 1] - f.starts[0]) / 1000;
+    console.log(JSON.stringify({
+      seconds: Number(span.toFixed(2)),
+      frames: f.starts.length,
+      fps: Number(((f.starts.length - 1) / span).toFixed(1)),
+      p99_frame_interval_ms: Number(percentile(gaps, 0.99).toFixed(2)),
+      median_frame_interval_ms: Number(percentile(gaps, 0.5).toFixed(2)),
+      p99_frame_work_ms: Number(percentile(f.work, 0.99).toFixed(2)),
+      median_frame_work_ms: Number(percentile(f.work, 0.5).toFixed(2)),
+      problems: s.problems,
+    }));
+  } finally {
+    await s.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The web build's tests: builds the page and the unit tests for the browser (the libraries once,
+# into the cache), runs the unit tests that can run under node, then plays the page by touch in
+# headless Chromium (tools/web/test.js).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$web_root"
+
+bash tools/web/build.sh --tests
+dir="${WEB_BUILD_DIR:-build-web}"
+
+# Left out under node: what needs threads (SDL's audio thread), a child process or fork, a GL
+# context (WebGL exists only in a page), or the desktop program (UNVEIL_BIN_PATH).
+excluded="$(grep -v '^#' tools/web/node_excluded.txt | grep . | paste -sd: -)"
+echo "web test: unit tests under node"
+(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy node --no-experimental-fetch unveil_tests.js --gtest_brief=1 \
+  ${excluded:+--gtest_filter="-$excluded"})
+
+echo "web test: the page in headless Chromium"
+node tools/web/test.js "$dir/site"
