@@ -23,7 +23,8 @@ async function open(site) {
   const page = await browser.newPage();
   // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, touch only.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  const problems = [];
+  const problems = [], requests = [];
+  page.on('request', (r) => requests.push(r.url()));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
@@ -34,7 +35,7 @@ async function open(site) {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, cdp, url, problems, close };
+  return { browser, page, cdp, url, problems, requests, close };
 }
 
 // The program's report (the same JSON as the desktop's --report), or null before it runs.

@@ -19,6 +19,11 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=true
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# A new set of libraries (another key) needs a fresh configure: CMake caches what it found.
+if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/.deps-prefix" 2>/dev/null)" != "$prefix" ]; then
+  rm -f "$dir/CMakeCache.txt"
+fi
+mkdir -p "$dir"; echo "$prefix" >"$dir/.deps-prefix"
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
   -DUNVEIL_BENCH=OFF -DUNVEIL_TESTS="$tests" "${launcher[@]}" \

@@ -100,11 +100,13 @@ async function main() {
     let cleared;
     await check('a cleared stage is kept across reloads', async () => {
       const scored = (await report(page)).bestScore;
+      await page.waitForFunction(() => !Module.saving(), { timeout: 10000 });
       // Clear stages quickly, as the program's --cheat-clear does on the desktop.
       await page.goto(s.url + '?cheat-clear=10', { waitUntil: 'load' });
       const r0 = await waitFor(page, 'the program', (r) => r.st_game !== undefined);
       assert.equal(r0.bestScore, scored, 'the score survived the first reload');
       cleared = await waitFor(page, 'a cleared stage', (r) => r.bestStage > r0.bestStage, 60000);
+      await page.waitForFunction(() => !Module.saving(), { timeout: 10000 });
       await page.goto(s.url, { waitUntil: 'load' });
       const r1 = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
       assert.ok(r1.bestStage >= cleared.bestStage, `best stage ${cleared.bestStage} after a reload: ${r1.bestStage}`);
@@ -135,6 +137,16 @@ async function main() {
       await sleep(300);
       const paused = await report(page);
       assert.notDeepEqual(paused.open_screens, shown.open_screens, 'the pause screen opened');
+    });
+
+    await check('the CJK face is fetched only when asked for', async () => {
+      const face = '/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc';
+      assert.deepEqual(s.requests.filter((u) => u.includes('/faces/')), [], 'not fetched for English');
+      const size = await page.evaluate(async (file) => {
+        if (!(await Module.fetchFace(file))) return -1;
+        return Module.FS.stat(file).size;
+      }, face);
+      assert.equal(size, require('fs').statSync(path.join(site, 'faces', path.basename(face))).size);
     });
 
     await check('no console errors and no failed requests', async () => {

@@ -2,10 +2,9 @@
 // IndexedDB, the assets' place, saving after each write, the back button, and sound unlocked by
 // the first touch.
 (function () {
-  var saving = false, again = false, queued = false;
+  var saving = false, again = false;
 
   function save() {
-    queued = false;
     if (saving) { again = true; return; }
     saving = true;
     FS.syncfs(false, function (err) {
@@ -14,10 +13,11 @@
       if (again) { again = false; save(); }
     });
   }
-  // Called by the store after each committed write; the writes of one frame are saved together.
-  Module.persistFiles = function () {
-    if (!queued) { queued = true; setTimeout(save, 0); }
-  };
+  // Called by the store after each committed write: the save starts at once, and the writes made
+  // while one runs are saved together by the next.
+  Module.persistFiles = save;
+  // True while written data is not yet in IndexedDB.
+  Module.saving = function () { return saving; };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
