@@ -14,7 +14,8 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n";
+         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n"
+         "              [--offline] [--ads fill|nofill|fail]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -35,6 +36,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--ads") {
+      if (!value(v)) return r;
+      if (v != "fill" && v != "nofill" && v != "fail") {
+        r.error = "unveil: --ads wants fill, nofill or fail, not \"" + v + "\"";
+        return r;
+      }
+      o.ads = v;
+    }
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return r;

@@ -12,6 +12,8 @@ struct Options {
   bool autoplay = false;
   bool report = false;
   bool dev = false;
+  bool offline = false;            // the device reports no network
+  std::string ads;                 // "fill", "nofill", "fail"; empty: the network decides
   std::optional<int64_t> frames;   // run this many frames, then stop
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent
   std::string data_dir;            // empty: the user data folder

@@ -6,6 +6,7 @@
 #include "hud/tx_stage.h"
 #include "hud/tx_version.h"
 #include "player/bt_vib.h"
+#include "services/service_manager.h"
 #include "sound/bt_sound.h"
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeQuitOpen.h"
@@ -22,7 +23,7 @@ namespace {
 
 /// The main screen's dock: one row of round icon buttons above the bottom edge, centred, each
 /// screen or switch in its own slot (0 collection, 1 leaderboard, 2 language, 3 settings).
-[[maybe_unused]] Place dock_slot(int slot) {
+Place dock_slot(int slot) {
   constexpr int kSlots = 4;
   const float step = kIconButton + kGap;
   const float x = (static_cast<float>(slot) - (kSlots - 1) * 0.5f) * step;
@@ -86,6 +87,13 @@ void build_start_hint(Object* safe) {
   ver->object()->add_component<tx_version>()->tx = ver;
 }
 
+/// The leaderboard control: the games service's board "score" (signing in on first use).
+void build_leaderboard_control(Object* safe) {
+  round_button(safe, "bt_leaderboard", dock_slot(1), Look::chip, icon::trophy, [] {
+    if (service_manager::instance) service_manager::instance->open_leaderboard_basic();
+  });
+}
+
 void build_dev_field(Object* safe, Object* screen, bool dev) {
   Object* box = node(safe, "dev_statue", at({0, 0}, {kMargin, 24}, {232, 96}, {0, 0}));
   paint(box, kPaper, Sprite::rounded_rect(24), true);
@@ -111,6 +119,7 @@ void build_main(Object* screen, Object* quit_dialog, const ContentOptions& optio
   build_top_bar(safe);
   build_title(safe);
   build_start_hint(safe);
+  build_leaderboard_control(safe);
   build_dev_field(safe, screen, options.dev);
 }
 
