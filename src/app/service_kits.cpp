@@ -19,9 +19,11 @@ ServiceKits::ServiceKits(const ServiceKitOptions& o)
   install_ads(&ads);
   install_games_services(&games);
   install_offers(&offers);
+  ticker_ = sdk_ui::add_ticker([this](float real_seconds) { network.advance(real_seconds); });
 }
 
 ServiceKits::~ServiceKits() {
+  sdk_ui::remove_ticker(ticker_);
   ads.clear();
   offers.clear();
   games.sign_out();

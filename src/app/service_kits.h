@@ -30,6 +30,9 @@ class ServiceKits {
   NetworkAds ads;
   DeviceGamesServices games;
   NetworkOffers offers;
+
+ private:
+  int ticker_ = 0;  // moves the network's clock on every frame
 };
 
 /// "fill", "nofill", "fail" or empty (the network decides).
