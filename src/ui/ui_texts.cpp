@@ -51,7 +51,7 @@ constexpr Entry kEnglish[] = {
     {"gs_board_score", "Best score"},
     {"gs_your_best", "Best {n}"},
     {"gs_your_rank", "Rank #{n}"},
-    {"gs_players", "{n} players on this device"},
+    {"gs_players", "Players on this device: {n}"},
     {"gs_no_score", "No score yet"},
     {"gs_no_achievements", "No achievements yet"},
     {"gs_no_achievements_body", "This game has none to earn."},
