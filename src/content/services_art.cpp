@@ -15,20 +15,27 @@ constexpr color kStone = color::hex(0xd8d2c4);
 constexpr color kVeil{0.55f, 0.6f, 0.75f, 0.35f};
 constexpr color kNight = color::hex(0x151a38);
 
-/// A statue on its plinth, in a box of `p`: the figure scales with the box's height.
+/// A bust on a column, in a box of `p`: the figure scales with the box's height.
 Object* statue(Object* parent, std::string_view name, const Place& p, color body, color deep) {
   Object* s = node(parent, name, p);
   const float h = p.size.y, w = h * 0.6f;
-  paint(node(s, "glow", at({0.5f, 0.5f}, {0, h * 0.08f}, {w * 1.5f, h * 1.05f})), color{body.r, body.g, body.b, 0.18f},
+  auto part = [&](const char* n, float y, float pw, float ph, color c, Sprite sp) {
+    paint(node(s, n, at({0.5f, 0}, {0, y}, {pw, ph}, {0.5f, 0})), c, std::move(sp));
+  };
+  paint(node(s, "glow", at({0.5f, 0.5f}, {0, h * 0.1f}, {w * 1.5f, h * 1.05f})), color{body.r, body.g, body.b, 0.18f},
         Sprite::soft_rect(w * 0.7f));
-  paint(node(s, "plinth", at({0.5f, 0}, {0, 0}, {w, h * 0.14f}, {0.5f, 0})), deep, Sprite::rounded_rect(h * 0.03f));
-  paint(node(s, "robe", at({0.5f, 0}, {0, h * 0.13f}, {w * 0.58f, h * 0.52f}, {0.5f, 0})), body,
-        Sprite::rounded_rect(w * 0.26f));
-  paint(node(s, "shoulders", at({0.5f, 0}, {0, h * 0.5f}, {w * 0.74f, h * 0.16f}, {0.5f, 0})), body,
-        Sprite::rounded_rect(h * 0.08f));
-  paint(node(s, "head", at({0.5f, 0}, {0, h * 0.66f}, {w * 0.36f, w * 0.36f}, {0.5f, 0})), body, Sprite::circle_shape());
-  paint(node(s, "fold", at({0.5f, 0}, {0, h * 0.18f}, {w * 0.06f, h * 0.34f}, {0.5f, 0})), deep,
-        Sprite::rounded_rect(w * 0.03f));
+  part("shoulders", h * 0.33f, w * 0.92f, h * 0.3f, body, Sprite::circle_shape());
+  part("neck", h * 0.55f, w * 0.2f, h * 0.12f, body, Sprite::rounded_rect(w * 0.05f));
+  part("head", h * 0.62f, w * 0.38f, w * 0.38f, body, Sprite::circle_shape());
+  part("bun", h * 0.81f, w * 0.16f, w * 0.16f, body, Sprite::circle_shape());
+  part("capital", h * 0.3f, w * 0.86f, h * 0.06f, deep, Sprite::rounded_rect(h * 0.015f));
+  part("column", h * 0.06f, w * 0.56f, h * 0.25f, deep, Sprite::rounded_rect(h * 0.01f));
+  part("flute_l", h * 0.08f, w * 0.05f, h * 0.21f, color{1, 1, 1, 0.16f}, Sprite::rounded_rect(w * 0.02f));
+  paint(node(s, "flute_r", at({0.5f, 0}, {w * 0.14f, h * 0.08f}, {w * 0.05f, h * 0.21f}, {0.5f, 0})),
+        color{1, 1, 1, 0.16f}, Sprite::rounded_rect(w * 0.02f));
+  paint(node(s, "flute_m", at({0.5f, 0}, {-w * 0.14f, h * 0.08f}, {w * 0.05f, h * 0.21f}, {0.5f, 0})),
+        color{1, 1, 1, 0.16f}, Sprite::rounded_rect(w * 0.02f));
+  part("base", 0, w, h * 0.07f, deep, Sprite::rounded_rect(h * 0.015f));
   return s;
 }
 
@@ -70,7 +77,7 @@ void statue_grid(Object* parent, const Place& p, int cols, int rows, int won) {
     const bool has = i < won;
     const color tones[] = {kGold, kJade, kStone, kAccent};
     statue(cell, "statue", at({0.5f, 0}, {0, 10}, {(cw - 16) * 0.8f, ch - 40}, {0.5f, 0}), has ? tones[i % 4] : kVeil,
-           has ? color{0, 0, 0, 0.25f} : color{0.4f, 0.45f, 0.6f, 0.35f});
+           has ? color{0.1f, 0.1f, 0.16f, 0.55f} : color{0.4f, 0.45f, 0.6f, 0.35f});
     if (!has) label(cell, "veiled", fill(), "?", Type::heading, kWhite)->color.a = 0.7f;
   }
 }
