@@ -14,8 +14,8 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n"
-         "              [--offline] [--ads fill|nofill|fail]\n";
+         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--splash]\n"
+         "              [--offline] [--ads fill|nofill|fail] [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -45,6 +45,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       }
       o.ads = v;
     }
+    else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return r;

@@ -168,7 +168,9 @@ int run_program(const Options& options) {
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev});
-  scenes::load_scene_now("game");
+  // A window opens on the splash clip, which then loads the game; headless runs go straight to
+  // the game unless asked for the splash.
+  scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
   kits.started();
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);

@@ -147,6 +147,16 @@ TEST_P(OfferCardsTest, TheKitConnectsAfterStartUpAndShowsBothCardsOnceARun) {
   EXPECT_EQ(g().st_game(), game::en_game::game) << "the game takes presses again";
 }
 
+TEST_F(KitsTest, AConnectionBeforeTheGameSceneStillBringsLobby1) {
+  kits->started();  // the splash plays while the kit connects
+  run_seconds(static_cast<float>(kLatency) + 0.1f);
+  ASSERT_TRUE(kits->offers.connected());
+  load();
+  run_seconds(static_cast<float>(kLatency) + 0.1f);
+  ASSERT_NE(kits->offers.showing(), 0u);
+  EXPECT_EQ(kits->offers.name_of(kits->offers.showing()), "Lobby1");
+}
+
 INSTANTIATE_TEST_SUITE_P(ByHand, OfferCardsTest, ::testing::Values(Hand::mouse, Hand::finger),
                          [](const ::testing::TestParamInfo<Hand>& i) { return hand_name(i.param); });
 

@@ -47,6 +47,14 @@ void NetworkOffers::connect() {
   });
 }
 
+void NetworkOffers::set_events(OfferEvents events) {
+  events_ = std::move(events);
+  if (connected_ && events_.connected)
+    post([](const OfferEvents& e) {
+      if (e.connected) e.connected();
+    });
+}
+
 OfferPlacement NetworkOffers::create_placement(std::string_view name) {
   const OfferPlacement id = next_++;
   placements_[id] = {std::string(name)};

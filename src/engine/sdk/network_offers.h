@@ -21,7 +21,9 @@ class NetworkOffers final : public Offers {
 
   /// Connects (after the network's latency); the program calls it once it has started.
   void connect();
-  void set_events(OfferEvents events) override { events_ = std::move(events); }
+  /// A subscriber that arrives after the connection (the game scene loads after the splash) is
+  /// told of it between frames, as one that was there all along.
+  void set_events(OfferEvents events) override;
   OfferPlacement create_placement(std::string_view name) override;
   void request_content(OfferPlacement p) override;
   bool is_content_ready(OfferPlacement p) override;
