@@ -157,6 +157,22 @@ TEST_F(KitsTest, AConnectionBeforeTheGameSceneStillBringsLobby1) {
   EXPECT_EQ(kits->offers.name_of(kits->offers.showing()), "Lobby1");
 }
 
+TEST_F(KitsTest, AFailedConnectionIsTriedAgainLater) {
+  NetworkSettings n = plain_network();
+  n.failure_rate = 1;
+  kits->network.set_settings(n);
+  load();
+  kits->started();
+  run_seconds(static_cast<float>(kLatency) + 0.1f);
+  EXPECT_FALSE(kits->offers.connected());
+  n.failure_rate = 0;
+  kits->network.set_settings(n);
+  run_seconds(NetworkOffers::kReconnectSeconds - 1);
+  EXPECT_FALSE(kits->offers.connected()) << "not at once";
+  run_seconds(1.1f + static_cast<float>(kLatency));
+  EXPECT_TRUE(kits->offers.connected());
+}
+
 INSTANTIATE_TEST_SUITE_P(ByHand, OfferCardsTest, ::testing::Values(Hand::mouse, Hand::finger),
                          [](const ::testing::TestParamInfo<Hand>& i) { return hand_name(i.param); });
 

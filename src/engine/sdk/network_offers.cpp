@@ -27,8 +27,18 @@ Installed<Offers, IdleOffers> g_offers;
 Offers& offers() { return g_offers.get(); }
 void install_offers(Offers* o) { g_offers.install(o); }
 
-NetworkOffers::NetworkOffers(SimNetwork& net) : net_(net) {}
-NetworkOffers::~NetworkOffers() = default;
+NetworkOffers::NetworkOffers(SimNetwork& net) : net_(net) {
+  ticker_ = sdk_ui::add_ticker([this](float dt) {
+    if (reconnect_in_ < 0) return;
+    reconnect_in_ -= dt;
+    if (reconnect_in_ <= 0) {
+      reconnect_in_ = -1;
+      connect();
+    }
+  });
+}
+
+NetworkOffers::~NetworkOffers() { sdk_ui::remove_ticker(ticker_); }
 
 void NetworkOffers::connect() {
   if (connected_ || connecting_) return;
@@ -39,7 +49,8 @@ void NetworkOffers::connect() {
     if (gen != generation_) return;
     connecting_ = false;
     if (out != NetOutcome::answered) {
-      log_info("offers: could not connect");
+      log_info("offers: could not connect; trying again shortly");
+      reconnect_in_ = kReconnectSeconds;
       return;
     }
     connected_ = true;
@@ -130,6 +141,7 @@ void NetworkOffers::clear() {
   showing_ = 0;
   events_ = {};
   connected_ = connecting_ = false;
+  reconnect_in_ = -1;
   placements_.clear();
   ++generation_;
 }

@@ -19,8 +19,10 @@ class NetworkOffers final : public Offers {
   explicit NetworkOffers(SimNetwork& net);
   ~NetworkOffers() override;
 
-  /// Connects (after the network's latency); the program calls it once it has started.
+  /// Connects (after the network's latency); the program calls it once it has started. A failed
+  /// attempt is tried again after kReconnectSeconds of real time.
   void connect();
+  static constexpr float kReconnectSeconds = 10;
   /// A subscriber that arrives after the connection (the game scene loads after the splash) is
   /// told of it between frames, as one that was there all along.
   void set_events(OfferEvents events) override;
@@ -58,6 +60,8 @@ class NetworkOffers final : public Offers {
   OfferPlacement showing_ = 0;
   sdk_ui::GameHold hold_;
   uint64_t generation_ = 0;
+  float reconnect_in_ = -1;  // seconds to the next attempt; negative: none planned
+  int ticker_ = 0;
 };
 
 }  // namespace unveil
