@@ -24,7 +24,7 @@ struct GamesKitSettings {
   struct Achievement {
     std::string id, title, description;
   };
-  std::vector<Board> boards{{"score", "CgkIu7e4lG0QAhAAQA", "gs_board_score"}};
+  std::vector<Board> boards{{"score", "LB0000000000000001", "gs_board_score"}};
   std::vector<Achievement> achievements;  ///< none unless a build defines some
 };
 
