@@ -6,6 +6,7 @@
 #include "platform/ads.h"
 #include "platform/games_services.h"
 #include "platform/offers.h"
+#include "ui/androidEscapeFunc.h"
 #include "ui/ui_texts.h"
 
 namespace unveil {
@@ -13,6 +14,10 @@ namespace unveil {
 ServiceKits::ServiceKits(const ServiceKitOptions& o)
     : network(o.network), ads(network), games(network, o.games_db_path), offers(network) {
   sdk_ui::set_texts([](std::string_view code) { return ui_texts::get(code); });
+  // The back key goes to the kit's overlay on top of the game's focus stack, not to the game under it.
+  sdk_ui::set_back_hook([](Object* root, std::function<void()> action) {
+    root->add_component<androidEscapeFunc>()->func.add(std::move(action));
+  });
   ads.set_mode(o.ads);
   ads.set_art(services_art::draw_house_ad);
   offers.set_art(services_art::draw_offer_card);

@@ -120,6 +120,7 @@ void DeviceGamesServices::open(View v, std::string_view board) {
   Object* root = sdk_ui::overlay("sdk_games", kOverlayOrder, color{0.03f, 0.04f, 0.08f, 0.7f});
   overlay_ = root;
   view_ = v;
+  sdk_ui::on_back(root, [this, v] { v == View::sign_in ? cancel_sign_in() : close_view(); });
   switch (v) {
     case View::sign_in: build_sign_in(root); break;
     case View::leaderboards: build_leaderboards(sheet(tr("gs_leaderboards"))); break;

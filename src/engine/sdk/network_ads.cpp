@@ -202,6 +202,7 @@ void NetworkAds::build_overlay(AdKind kind, int creative) {
   using namespace sdk_ui;
   Object* root = sdk_ui::overlay("sdk_ad", kOverlayOrder, color{0.02f, 0.02f, 0.05f, 1});
   overlay_ = root;
+  sdk_ui::on_back(root, [this] { close(); });  // an interstitial only once it may be closed
   Object* area = node(root, "creative", fill());
   if (art_) art_(area, kind, creative);
   else label(area, "placeholder", fill(80), tr("ad_label"), 48, kOnDark, true);

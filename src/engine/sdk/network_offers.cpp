@@ -108,6 +108,7 @@ void NetworkOffers::show_content(OfferPlacement p) {
   using namespace sdk_ui;
   Object* root = sdk_ui::overlay("sdk_offer", kOverlayOrder, color{0.03f, 0.04f, 0.1f, 0.72f});
   overlay_ = root;
+  sdk_ui::on_back(root, [this] { dismiss(); });
   Object* card = node(root, "card", at({0.5f, 0.5f}, {0, 0}, {600, 860}));
   paint(card, kSheet, Sprite::rounded_rect(40), true);
   Object* face = node(card, "face", fill());

@@ -19,6 +19,7 @@ std::vector<Ticker>& tickers() {
 }
 int g_next_token = 1;
 std::function<std::string(std::string_view)> g_texts;
+std::function<void(Object*, std::function<void()>)> g_back_hook;
 
 /// The kits' clock: runs every frame, paused game or not.
 class sdk_host : public Behaviour<sdk_host> {
@@ -144,6 +145,12 @@ std::string tr(std::string_view code, long long n) {
   if (auto at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
   return s;
 }
+
+void on_back(Object* root, std::function<void()> action) {
+  if (g_back_hook && root) g_back_hook(root, std::move(action));
+}
+
+void set_back_hook(std::function<void(Object*, std::function<void()>)> hook) { g_back_hook = std::move(hook); }
 
 Object* top_overlay() {
   Object* best = nullptr;

@@ -47,6 +47,11 @@ void set_texts(std::function<std::string(std::string_view code)> lookup);
 std::string tr(std::string_view code);
 std::string tr(std::string_view code, long long n);
 
+/// What the back key does while the overlay `root` is open: the program routes the key there (and
+/// not to the game under it) through the hook it sets; without a hook, nothing.
+void on_back(Object* root, std::function<void()> action);
+void set_back_hook(std::function<void(Object* root, std::function<void()> action)> hook);
+
 /// The kits' overlay on the screen that draws over every other (its root), or null.
 Object* top_overlay();
 
