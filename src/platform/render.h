@@ -77,7 +77,8 @@ struct TextureDesc {
   int height = 0;
   const uint8_t* rgba = nullptr;  ///< width*height*4 bytes, first row at the top
   bool repeat = true;             ///< wrap (tiling patterns) or clamp (sprites, UI)
-  bool smooth = true;             ///< linear filtering with mipmaps, or nearest
+  bool smooth = true;             ///< linear filtering (with mipmaps unless `mipmaps` is off), or nearest
+  bool mipmaps = true;            ///< smooth textures only; atlases drawn near 1:1 turn them off
 };
 
 /// An RGBA8 picture, rows top to bottom.
@@ -280,6 +281,10 @@ class Renderer {
   /// Null (logged) when the size is not positive or the pixels are missing.
   virtual TextureId create_texture(const TextureDesc& desc) = 0;
   virtual void destroy_texture(TextureId id) = 0;
+  /// Replaces the `w` x `h` pixels at (`x`, `y`) (from the top-left) with `rgba` (rows of `w`
+  /// pixels, first row at the top). False (logged once) for a destroyed texture or a region
+  /// outside it.
+  virtual bool update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) = 0;
 
   /// Starts a frame into a target of `width` x `height` pixels; resets the stats.
   virtual void begin_frame(int width, int height) = 0;

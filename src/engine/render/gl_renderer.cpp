@@ -40,6 +40,12 @@ struct ScreenVertex {
   float rgba[4];
 };
 
+struct GlTexture {
+  GLuint name = 0;
+  int width = 0, height = 0;
+  bool mipmaps = false;
+};
+
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei index_count = 0;
@@ -101,7 +107,7 @@ class GlRenderer final : public Renderer {
   ~GlRenderer() override {
     ctx_.make_current();
     meshes_.for_each([](GlMesh& m) { free_mesh(m); });
-    textures_.for_each([](GLuint& t) { glDeleteTextures(1, &t); });
+    textures_.for_each([](GlTexture& t) { glDeleteTextures(1, &t.name); });
     for (GLuint* b : {&instance_vbo_, &sprite_vbo_, &screen_vbo_}) glDeleteBuffers(1, b);
     for (GLuint* a : {&empty_vao_, &sprite_vao_, &screen_vao_}) glDeleteVertexArrays(1, a);
     frame_.release();
@@ -161,7 +167,10 @@ class GlRenderer final : public Renderer {
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (d.smooth) {
+    if (d.smooth && !d.mipmaps) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (d.smooth) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -169,12 +178,25 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    auto k = textures_.insert(t);
+    auto k = textures_.insert(GlTexture{t, d.width, d.height, d.smooth && d.mipmaps});
     return {k.index, k.generation};
   }
 
+  bool update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) override {
+    const GlTexture* t = textures_.get(id.index, id.generation);
+    if (!t || !rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > t->width || y + h > t->height) {
+      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+  }
+
   void destroy_texture(TextureId id) override {
-    if (auto t = textures_.take(id.index, id.generation)) glDeleteTextures(1, &*t);
+    if (auto t = textures_.take(id.index, id.generation)) glDeleteTextures(1, &t->name);
   }
 
   // -- frame ------------------------------------------------------------------------------------
@@ -409,9 +431,9 @@ class GlRenderer final : public Renderer {
 
   GLuint texture_of(TextureId id) {
     if (!id) return 0;
-    const GLuint* t = textures_.get(id.index, id.generation);
+    const GlTexture* t = textures_.get(id.index, id.generation);
     if (!t) log_warning_once("render: a material names a destroyed texture");
-    return t ? *t : 0;
+    return t ? t->name : 0;
   }
 
   void set_blend(BlendMode b) {
@@ -597,7 +619,7 @@ class GlRenderer final : public Renderer {
   render_detail::FrameTarget frame_;
   render_detail::ShadowTarget shadow_;
   SlotTable<GlMesh> meshes_;
-  SlotTable<GLuint> textures_;
+  SlotTable<GlTexture> textures_;
   render_detail::Plan plan_;
   mat4 light_view_proj_;
   GLuint instance_vbo_ = 0, sprite_vbo_ = 0, screen_vbo_ = 0;
