@@ -255,6 +255,20 @@ ThBrk* thai_breaker() {
 
 bool is_thai(char32_t c) { return c >= 0x0e00 && c <= 0x0e7f; }
 
+/// Small kana and the long-vowel mark: Japanese and Chinese UI text never starts a line with one
+/// (the strict reading of their line-break class).
+bool is_conditional_japanese_starter(char32_t c) {
+  switch (c) {
+    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
+    case 0x3087: case 0x308e: case 0x3095: case 0x3096: case 0x30a1: case 0x30a3: case 0x30a5: case 0x30a7:
+    case 0x30a9: case 0x30c3: case 0x30e3: case 0x30e5: case 0x30e7: case 0x30ee: case 0x30f5: case 0x30f6:
+    case 0x30fc:
+      return true;
+    default:
+      return (c >= 0x31f0 && c <= 0x31ff) || (c >= 0xff67 && c <= 0xff70);
+  }
+}
+
 /// allowed[b]: a line may end at byte b (before the character starting there) of `p`.
 std::vector<bool> break_opportunities(std::string_view p, const std::vector<CodePoint>& cps,
                                       const std::string& language) {
@@ -270,6 +284,8 @@ std::vector<bool> break_opportunities(std::string_view p, const std::vector<Code
                       brks.data());
   for (size_t b = 1; b < p.size(); ++b)
     allowed[b] = brks[b - 1] == LINEBREAK_ALLOWBREAK || brks[b - 1] == LINEBREAK_MUSTBREAK;
+  for (const CodePoint& c : cps)
+    if (is_conditional_japanese_starter(c.cp)) allowed[c.at] = false;
   // Thai writes no spaces between words: the dictionary finds them.
   for (size_t i = 0; i < cps.size();) {
     if (!is_thai(cps[i].cp)) { ++i; continue; }
@@ -464,6 +480,29 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
     }
   }
   return out;
+}
+
+TextLayout best_fit(TextStyle style, std::string_view utf8, int box_w, int box_h, int min_px) {
+  auto fits = [&](const TextLayout& l) { return l.width <= box_w && l.height <= box_h; };
+  TextLayout full = layout_text(style, utf8);
+  if (!full.ok || fits(full)) return full;
+  const int top = full.px;
+  min_px = std::clamp(min_px, 1, top);
+  style.px = min_px;
+  TextLayout best = layout_text(style, utf8);
+  if (!fits(best)) return best;
+  int lo = min_px, hi = top - 1;
+  while (lo < hi) {
+    style.px = (lo + hi + 1) / 2;
+    TextLayout l = layout_text(style, utf8);
+    if (fits(l)) {
+      lo = style.px;
+      best = std::move(l);
+    } else {
+      hi = style.px - 1;
+    }
+  }
+  return best;
 }
 
 std::vector<std::string> break_lines(const TextStyle& style, std::string_view utf8) {

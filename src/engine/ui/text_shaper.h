@@ -68,6 +68,10 @@ std::vector<TextRun> itemize(const Font& font, std::string_view utf8);
 /// Shapes, breaks and places the text.
 TextLayout layout_text(const TextStyle& style, std::string_view utf8);
 
+/// Best fit: the layout at the largest size from style.px down to `min_px` whose block fits
+/// `box_w` x `box_h` pixels (found by halving the range); at `min_px` when none does.
+TextLayout best_fit(TextStyle style, std::string_view utf8, int box_w, int box_h, int min_px);
+
 /// Lines of `utf8` as they will be drawn.
 std::vector<std::string> break_lines(const TextStyle& style, std::string_view utf8);
 

@@ -304,28 +304,10 @@ const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) 
   st.align = text_align_h(t.alignment);
   TextEntry entry;
   entry.used = frame_;
-  entry.layout = ui_detail::layout_text(st, t.get_text());
-  auto fits = [&](const ui_detail::TextLayout& l) { return l.width <= rect_w && l.height <= rect_h; };
-  if (t.shrink_to_fit && entry.layout.ok && !fits(entry.layout)) {
-    // Best fit: the largest size that fits, found by halving the range; the smallest otherwise.
-    const int min_px = std::clamp(static_cast<int>(std::lround(t.min_font_size * n.units_to_px)), 1, base_px);
-    int lo = min_px, hi = base_px - 1;
-    st.px = min_px;
-    ui_detail::TextLayout best = ui_detail::layout_text(st, t.get_text());
-    if (fits(best)) {
-      while (lo < hi) {
-        st.px = (lo + hi + 1) / 2;
-        ui_detail::TextLayout l = ui_detail::layout_text(st, t.get_text());
-        if (fits(l)) {
-          lo = st.px;
-          best = std::move(l);
-        } else {
-          hi = st.px - 1;
-        }
-      }
-    }
-    entry.layout = std::move(best);
-  }
+  entry.layout = t.shrink_to_fit
+                     ? ui_detail::best_fit(st, t.get_text(), rect_w, rect_h,
+                                           static_cast<int>(std::lround(t.min_font_size * n.units_to_px)))
+                     : ui_detail::layout_text(st, t.get_text());
   auto& slot = texts_[key] = std::move(entry);
   return slot.layout.ok ? &slot : nullptr;
 }
