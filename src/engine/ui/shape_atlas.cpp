@@ -65,20 +65,23 @@ bool ShapeAtlas::allocate(int w, int h, Slot& out) {
   if (w <= 0 || h <= 0) return false;
   const int need_w = w + kPad, need_h = h + kPad;
   if (need_w > kWidth - kPad) return false;
-  // The shelf that wastes least height, with room left.
+  // A shelf of the glyph's height class with room left; else a new shelf; else any shelf tall
+  // enough with room (wasting height beats dropping every glyph).
+  const int shelf_h = need_h <= 64 ? (need_h + 7) / 8 * 8 : (need_h + 15) / 16 * 16;
   Shelf* best = nullptr;
   for (Shelf& s : shelves_)
-    if (s.h >= need_h && s.x + need_w <= kWidth && (s.h <= need_h + need_h / 4 + 4 || s.h >= 96) &&
-        (!best || s.h < best->h))
+    if (s.h >= need_h && s.h <= shelf_h && s.x + need_w <= kWidth) {
       best = &s;
-  if (!best) {
-    const int shelf_h = (need_h + 3) / 4 * 4;
-    if (next_y_ + shelf_h <= kHeight) {
-      shelves_.push_back({next_y_, shelf_h, kPad});
-      next_y_ += shelf_h;
-      best = &shelves_.back();
+      break;
     }
+  if (!best && next_y_ + shelf_h <= kHeight) {
+    shelves_.push_back({next_y_, shelf_h, kPad});
+    next_y_ += shelf_h;
+    best = &shelves_.back();
   }
+  if (!best)
+    for (Shelf& s : shelves_)
+      if (s.h >= need_h && s.x + need_w <= kWidth && (!best || s.h < best->h)) best = &s;
   if (!best) return false;
   out = {best->x, best->y, w, h};
   best->x += need_w;
