@@ -237,6 +237,36 @@ TEST(TextEngine, LineSpacingScalesTheLineHeight) {
   EXPECT_GT(spaced - one, 40) << "lines at the global spacing still clear each other";
 }
 
+TEST(TextEngine, LinesAtTheGlobalSpacingKeepTheirInkApart) {
+  REQUIRE_FONTS();
+  // Tall marks above and below: Thai tone marks over vowels, Vietnamese stacked accents.
+  const Sample two_lines[] = {
+      {"th", "\xe0\xb8\x9b\xe0\xb8\xb9\xe0\xb9\x88\xe0\xb8\x8a\xe0\xb8\xb4\xe0\xb9\x89\xe0\xb8\x99\xe0\xb8\x95\xe0\xb8\xb8\xe0\xb9\x8a\n"
+             "\xe0\xb8\x8f\xe0\xb8\xb9\xe0\xb9\x89\xe0\xb8\x8e\xe0\xb8\xb8\xe0\xb9\x8b\xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb9\x88"},
+      {"vi", "\xe1\xbb\xa6ng h\xe1\xbb\x99 g\xe1\xbb\xa3\n\xe1\xbb\xb8 Qu\xe1\xbb\xb3nh \xc4\x90\xe1\xbb\x97"},
+      {"ja", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0 Qg\n\xe6\x9c\x80\xe9\xab\x98\xe8\xa8\x98\xe9\x8c\xb2"},
+  };
+  for (const Sample& s : two_lines) {
+    TextStyle st;
+    st.font = fonts::global(s.lang);
+    st.px = 56;
+    st.line_spacing = 0.64f;
+    TextLayout l = ui_detail::layout_text(st, s.utf8);
+    ASSERT_EQ(l.lines.size(), 2u);
+    const uint32_t second = static_cast<uint32_t>(std::string_view(s.utf8).find('\n'));
+    float lowest_first = -1e9f, highest_second = 1e9f;  // ink rows, y down
+    ui_detail::GlyphBitmap bm;
+    for (const auto& g : l.glyphs) {
+      ASSERT_TRUE(ui_detail::rasterize_glyph(g.face, g.glyph, l.px, bm));
+      if (bm.height == 0) continue;
+      const float top = g.y - bm.top, bottom = top + bm.height;
+      if (g.cluster < second) lowest_first = std::max(lowest_first, bottom);
+      else highest_second = std::min(highest_second, top);
+    }
+    EXPECT_LE(lowest_first, highest_second) << s.lang << ": the lines' ink overlaps";
+  }
+}
+
 // --- the painter's shared atlas ----------------------------------------------------------------
 
 class AtlasTest : public UiTest {
