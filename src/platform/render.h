@@ -72,10 +72,15 @@ struct MeshData {
   void bounds(vec3& lo, vec3& hi) const;
 };
 
+/// How a texture's pixels are stored. A coverage texture holds one byte a pixel and draws as
+/// white with that coverage as alpha: glyph and shape atlases of screen quads (not for meshes).
+enum class TextureFormat : uint8_t { rgba8, coverage8 };
+
 struct TextureDesc {
   int width = 0;
   int height = 0;
-  const uint8_t* rgba = nullptr;  ///< width*height*4 bytes, first row at the top
+  const uint8_t* rgba = nullptr;  ///< width*height*4 bytes (coverage8: width*height), first row at the top
+  TextureFormat format = TextureFormat::rgba8;
   bool repeat = true;             ///< wrap (tiling patterns) or clamp (sprites, UI)
   bool smooth = true;             ///< linear filtering (with mipmaps unless `mipmaps` is off), or nearest
   bool mipmaps = true;            ///< smooth textures only; atlases drawn near 1:1 turn them off
@@ -282,7 +287,7 @@ class Renderer {
   virtual TextureId create_texture(const TextureDesc& desc) = 0;
   virtual void destroy_texture(TextureId id) = 0;
   /// Replaces the `w` x `h` pixels at (`x`, `y`) (from the top-left) with `rgba` (rows of `w`
-  /// pixels, first row at the top). False (logged once) for a destroyed texture or a region
+  /// pixels in the texture's format, first row at the top). False (logged once) for a destroyed texture or a region
   /// outside it.
   virtual bool update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) = 0;
 

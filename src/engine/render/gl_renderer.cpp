@@ -44,6 +44,7 @@ struct GlTexture {
   GLuint name = 0;
   int width = 0, height = 0;
   bool mipmaps = false;
+  bool coverage = false;  // one byte a pixel, drawn as white with that alpha
 };
 
 struct GlMesh {
@@ -163,7 +164,9 @@ class GlRenderer final : public Renderer {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as given, so uv (0, 0) samples the first (top) row of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
+    const bool coverage = d.format == TextureFormat::coverage8;
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, d.width, d.height, 0, coverage ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, d.rgba);
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -178,7 +181,7 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    auto k = textures_.insert(GlTexture{t, d.width, d.height, d.smooth && d.mipmaps});
+    auto k = textures_.insert(GlTexture{t, d.width, d.height, d.smooth && d.mipmaps, coverage});
     return {k.index, k.generation};
   }
 
@@ -190,7 +193,7 @@ class GlRenderer final : public Renderer {
     }
     glBindTexture(GL_TEXTURE_2D, t->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, t->coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return true;
   }
@@ -600,7 +603,10 @@ class GlRenderer final : public Renderer {
     for (size_t i = 1; i <= list.screen_quads.size(); ++i) {
       if (i < list.screen_quads.size() && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
       GLuint tex = texture_of(list.screen_quads[run].texture);
-      glUniform1i(programs_.screen.has_texture, tex ? 1 : 0);
+      const GlTexture* gt = tex ? textures_.get(list.screen_quads[run].texture.index,
+                                                list.screen_quads[run].texture.generation)
+                                : nullptr;
+      glUniform1i(programs_.screen.has_texture, !tex ? 0 : gt && gt->coverage ? 2 : 1);
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run * 6), static_cast<GLsizei>((i - run) * 6));
       ++stats_.draw_calls;

@@ -8,6 +8,7 @@ namespace unveil::ui_detail {
 namespace {
 constexpr int kPad = 1;  // empty pixels right of and below each glyph, so smoothing never bleeds
 
+uint8_t to_byte(float coverage) { return static_cast<uint8_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255)); }
 void put_pixel(Image& img, int x, int y, float coverage) {
   uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
   p[0] = p[1] = p[2] = 255;
@@ -44,18 +45,16 @@ int ShapeAtlas::level_for(float radius_px) {
 }
 
 ShapeAtlas::ShapeAtlas() {
-  image_.width = kWidth;
-  image_.height = kHeight;
-  image_.rgba.assign(bytes(), 0);
-  for (size_t i = 0; i < image_.rgba.size(); i += 4) image_.rgba[i] = image_.rgba[i + 1] = image_.rgba[i + 2] = 255;
+  pixels_.assign(bytes(), 0);
+  auto at = [&](int x, int y) -> uint8_t& { return pixels_[static_cast<size_t>(y) * kWidth + x]; };
   for (int level = 0; level < kLevels; ++level) {
     const Disk c = crisp(level), s = soft(level);
     const int n = cell(level), x0 = cell_x(level);
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < 2 * n; ++x) {
         const float px = x0 + x + 0.5f, py = y + 0.5f;
-        if (x < n) put_pixel(image_, x0 + x, y, c.r - std::hypot(px - c.cx, py - c.cy) + 0.5f);  // 1 px edge
-        else put_pixel(image_, x0 + x, y, smooth(1 - std::hypot(px - s.cx, py - s.cy) / s.r));
+        if (x < n) at(x0 + x, y) = to_byte(c.r - std::hypot(px - c.cx, py - c.cy) + 0.5f);  // 1 px edge
+        else at(x0 + x, y) = to_byte(smooth(1 - std::hypot(px - s.cx, py - s.cy) / s.r));
       }
   }
   clear_glyphs();
@@ -91,8 +90,7 @@ bool ShapeAtlas::allocate(int w, int h, Slot& out) {
 
 void ShapeAtlas::put(const Slot& s, const uint8_t* alpha) {
   for (int y = 0; y < s.h; ++y) {
-    uint8_t* row = &image_.rgba[(static_cast<size_t>(s.y + y) * kWidth + s.x) * 4];
-    for (int x = 0; x < s.w; ++x) row[x * 4 + 3] = alpha[static_cast<size_t>(y) * s.w + x];
+    std::copy_n(alpha + static_cast<size_t>(y) * s.w, s.w, &pixels_[static_cast<size_t>(s.y + y) * kWidth + s.x]);
   }
   mark(s.y, s.y + s.h);
 }
@@ -101,7 +99,7 @@ void ShapeAtlas::clear_glyphs() {
   // The strip beside the shapes is the first shelf; the rows under them follow.
   for (int y = 0; y < kHeight; ++y) {
     const int x0 = y < kShapeHeight ? kShapeWidth : 0;
-    for (int x = x0; x < kWidth; ++x) image_.rgba[(static_cast<size_t>(y) * kWidth + x) * 4 + 3] = 0;
+    std::fill_n(&pixels_[static_cast<size_t>(y) * kWidth + x0], kWidth - x0, uint8_t{0});
   }
   shelves_.clear();
   shelves_.push_back({0, kShapeHeight, kShapeWidth + kPad});

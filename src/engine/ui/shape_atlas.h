@@ -1,5 +1,6 @@
 #pragma once
-// The one texture the whole UI draws from, so that a screen draws in a few calls.
+// The one texture the whole UI draws from, so that a screen draws in a few calls. It holds
+// coverage only (one byte a pixel, drawn as white with that alpha and tinted per quad).
 //
 // At its top-left sit the shapes: a crisp disk, a soft (fading) disk and a white centre, each at
 // four sizes (radius 60, 30, 15 and 7.5 pixels), so a small circle is cut from a small disk and
@@ -16,8 +17,8 @@ namespace unveil::ui_detail {
 
 class ShapeAtlas {
  public:
-  /// 1024 x 448 RGBA: 1.75 MiB of texture memory, whatever was shown.
-  static constexpr int kWidth = 1024, kHeight = 448;
+  /// 2048 x 960 coverage bytes: 1.875 MiB of texture memory, whatever was shown.
+  static constexpr int kWidth = 2048, kHeight = 960;
   static constexpr int kLevels = 4;
   static constexpr int kShapeWidth = 480, kShapeHeight = 128;
 
@@ -35,10 +36,12 @@ class ShapeAtlas {
   };
 
   ShapeAtlas();
-  const Image& image() const { return image_; }
+  /// Coverage, one byte a pixel, rows from the top (kWidth bytes a row).
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  uint8_t coverage(int x, int y) const { return pixels_[static_cast<size_t>(y) * kWidth + x]; }
   /// Room for a `w` x `h` picture; false when the glyph area is full.
   bool allocate(int w, int h, Slot& out);
-  /// Writes white with `alpha` (w x h coverage, rows from the top) into the slot.
+  /// Writes `alpha` (w x h coverage, rows from the top) into the slot.
   void put(const Slot& s, const uint8_t* alpha);
   /// Drops every glyph; the shapes stay.
   void clear_glyphs();
@@ -46,7 +49,7 @@ class ShapeAtlas {
   bool take_dirty(int& y0, int& y1);
   /// Pixels of the glyph area taken by glyphs and their padding.
   size_t used_pixels() const { return used_; }
-  static constexpr size_t bytes() { return static_cast<size_t>(kWidth) * kHeight * 4; }
+  static constexpr size_t bytes() { return static_cast<size_t>(kWidth) * kHeight; }
 
   /// Radial fill mask over a disk (circle) or a square, clockwise from the top. Used only for
   /// radial fills, so kept out of the atlas.
@@ -57,7 +60,7 @@ class ShapeAtlas {
     int y, h, x;
   };
   void mark(int y0, int y1);
-  Image image_;
+  std::vector<uint8_t> pixels_;
   std::vector<Shelf> shelves_;
   int next_y_ = 0;
   size_t used_ = 0;

@@ -94,11 +94,11 @@ int text_align_v(text::align a) { return static_cast<int>(a) / 3; }  // 0 upper,
 }  // namespace
 
 UiPainter::UiPainter(Renderer& renderer) : renderer_(renderer) {
-  const Image& atlas = shapes_.image();
   TextureDesc d;
-  d.width = atlas.width;
-  d.height = atlas.height;
-  d.rgba = atlas.rgba.data();
+  d.width = ShapeAtlas::kWidth;
+  d.height = ShapeAtlas::kHeight;
+  d.rgba = shapes_.pixels().data();
+  d.format = TextureFormat::coverage8;
   d.repeat = false;
   d.smooth = true;
   d.mipmaps = false;  // drawn near 1:1; small shapes come from the atlas's small disks
@@ -154,8 +154,8 @@ void UiPainter::paint(RenderList& list, int width, int height) {
 void UiPainter::upload() {
   int y0 = 0, y1 = 0;
   if (!atlas_ || !shapes_.take_dirty(y0, y1)) return;
-  const Image& img = shapes_.image();
-  renderer_.update_texture(atlas_, 0, y0, img.width, y1 - y0, &img.rgba[static_cast<size_t>(y0) * img.width * 4]);
+  renderer_.update_texture(atlas_, 0, y0, ShapeAtlas::kWidth, y1 - y0,
+                           &shapes_.pixels()[static_cast<size_t>(y0) * ShapeAtlas::kWidth]);
 }
 
 void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
