@@ -357,7 +357,7 @@ TEST_F(AtlasTest, SurvivesALanguageChangeAndStaysWithinItsMemory) {
   if (painter->atlas_repacks() == 0) {
     for (size_t i = 0; i < first.screen_quads.size(); ++i) EXPECT_EQ(again.screen_quads[i].u0, first.screen_quads[i].u0);
   }
-  EXPECT_TRUE(renderer->update_texture(atlas, 0, 0, 1, 1, std::vector<uint8_t>(4, 0).data())) << "still alive";
+  EXPECT_TRUE(renderer->update_texture_region(atlas, 0, 0, 1, 1, std::vector<uint8_t>(4, 0).data())) << "still alive";
 }
 
 TEST_F(AtlasTest, WhenFullItRepacksWhatTheFrameShows) {

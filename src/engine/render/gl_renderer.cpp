@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/frame_plan.h"
@@ -9,6 +10,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_targets.h"
+#include "engine/render/gl_video_pass.h"
 #include "engine/core/slot_table.h"
 #include "platform/log.h"
 
@@ -40,13 +42,6 @@ struct ScreenVertex {
   float rgba[4];
 };
 
-struct GlTexture {
-  GLuint name = 0;
-  int width = 0, height = 0;
-  bool mipmaps = false;
-  bool coverage = false;  // one byte a pixel, drawn as white with that alpha
-};
-
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei index_count = 0;
@@ -64,6 +59,7 @@ class GlRenderer final : public Renderer {
 
   bool init(std::string* error) {
     if (!render_detail::build_programs(programs_, error)) return false;
+    if (!video_.init(error)) return false;
     GLint max_samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     samples_ = std::clamp(options_.msaa_samples, 1, std::max(1, static_cast<int>(max_samples)));
@@ -108,12 +104,13 @@ class GlRenderer final : public Renderer {
   ~GlRenderer() override {
     ctx_.make_current();
     meshes_.for_each([](GlMesh& m) { free_mesh(m); });
-    textures_.for_each([](GlTexture& t) { glDeleteTextures(1, &t.name); });
+    textures_.for_each([](GLuint& t) { glDeleteTextures(1, &t); });
     for (GLuint* b : {&instance_vbo_, &sprite_vbo_, &screen_vbo_}) glDeleteBuffers(1, b);
     for (GLuint* a : {&empty_vao_, &sprite_vao_, &screen_vao_}) glDeleteVertexArrays(1, a);
     frame_.release();
     shadow_.release();
     render_detail::destroy_programs(programs_);
+    video_.release();
   }
 
   // -- resources --------------------------------------------------------------------------------
@@ -164,9 +161,10 @@ class GlRenderer final : public Renderer {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as given, so uv (0, 0) samples the first (top) row of the picture.
-    const bool coverage = d.format == TextureFormat::coverage8;
-    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, d.width, d.height, 0, coverage ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, d.rgba);
+    if (d.format == TextureFormat::r8 || d.format == TextureFormat::coverage8)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, d.width, d.height, 0, GL_RED, GL_UNSIGNED_BYTE, d.rgba);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -181,25 +179,51 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    auto k = textures_.insert(GlTexture{t, d.width, d.height, d.smooth && d.mipmaps, coverage});
+    auto k = textures_.insert(t);
+    texture_info_[t] = {d.width, d.height, d.format, d.smooth && d.mipmaps};
     return {k.index, k.generation};
   }
 
-  bool update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) override {
-    const GlTexture* t = textures_.get(id.index, id.generation);
-    if (!t || !rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > t->width || y + h > t->height) {
-      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+  void destroy_texture(TextureId id) override {
+    if (auto t = textures_.take(id.index, id.generation)) {
+      texture_info_.erase(*t);
+      glDeleteTextures(1, &*t);
+    }
+  }
+
+  bool update_texture(TextureId id, const uint8_t* texels, int stride) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    if (!t || !texels) {
+      log_warning_once("render: update of a destroyed texture");
       return false;
     }
-    glBindTexture(GL_TEXTURE_2D, t->name);
+    const TextureInfo& info = texture_info_[*t];
+    const int bpp = info.format == TextureFormat::rgba8 ? 4 : 1;
+    glBindTexture(GL_TEXTURE_2D, *t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, t->coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride > 0 ? stride / bpp : 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, bpp == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (info.smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
   }
 
-  void destroy_texture(TextureId id) override {
-    if (auto t = textures_.take(id.index, id.generation)) glDeleteTextures(1, &t->name);
+  bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    const TextureInfo* info = t ? &texture_info_[*t] : nullptr;
+    if (!info || !texels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > info->width || y + h > info->height) {
+      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, info->format == TextureFormat::rgba8 ? GL_RGBA : GL_RED,
+                    GL_UNSIGNED_BYTE, texels);
+    if (info->smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
   }
 
   // -- frame ------------------------------------------------------------------------------------
@@ -251,6 +275,9 @@ class GlRenderer final : public Renderer {
       glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
+    int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
+    stats_.draw_calls += video_calls;
+    stats_.video_quads += video_calls;
     draw_screen_quads(list);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -434,9 +461,9 @@ class GlRenderer final : public Renderer {
 
   GLuint texture_of(TextureId id) {
     if (!id) return 0;
-    const GlTexture* t = textures_.get(id.index, id.generation);
+    const GLuint* t = textures_.get(id.index, id.generation);
     if (!t) log_warning_once("render: a material names a destroyed texture");
-    return t ? t->name : 0;
+    return t ? *t : 0;
   }
 
   void set_blend(BlendMode b) {
@@ -603,10 +630,8 @@ class GlRenderer final : public Renderer {
     for (size_t i = 1; i <= list.screen_quads.size(); ++i) {
       if (i < list.screen_quads.size() && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
       GLuint tex = texture_of(list.screen_quads[run].texture);
-      const GlTexture* gt = tex ? textures_.get(list.screen_quads[run].texture.index,
-                                                list.screen_quads[run].texture.generation)
-                                : nullptr;
-      glUniform1i(programs_.screen.has_texture, !tex ? 0 : gt && gt->coverage ? 2 : 1);
+      const bool coverage = tex && texture_info_[tex].format == TextureFormat::coverage8;
+      glUniform1i(programs_.screen.has_texture, !tex ? 0 : coverage ? 2 : 1);
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run * 6), static_cast<GLsizei>((i - run) * 6));
       ++stats_.draw_calls;
@@ -625,7 +650,14 @@ class GlRenderer final : public Renderer {
   render_detail::FrameTarget frame_;
   render_detail::ShadowTarget shadow_;
   SlotTable<GlMesh> meshes_;
-  SlotTable<GlTexture> textures_;
+  SlotTable<GLuint> textures_;
+  struct TextureInfo {
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::rgba8;
+    bool smooth = true;  // with mipmaps to keep up to date
+  };
+  std::unordered_map<GLuint, TextureInfo> texture_info_;
+  render_detail::VideoPass video_;
   render_detail::Plan plan_;
   mat4 light_view_proj_;
   GLuint instance_vbo_ = 0, sprite_vbo_ = 0, screen_vbo_ = 0;

@@ -41,10 +41,17 @@ class HeadlessRenderer final : public Renderer {
     return {k.index, k.generation};
   }
   void destroy_texture(TextureId id) override { textures_.take(id.index, id.generation); }
-  bool update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) override {
+  bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) override {
     const TexSize* t = textures_.get(id.index, id.generation);
-    if (!t || !rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > t->w || y + h > t->h) {
+    if (!t || !texels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > t->w || y + h > t->h) {
       log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    return true;
+  }
+  bool update_texture(TextureId id, const uint8_t* texels, int) override {
+    if (!texels || !textures_.get(id.index, id.generation)) {
+      log_warning_once("render: update of a destroyed texture");
       return false;
     }
     return true;
@@ -75,6 +82,7 @@ class HeadlessRenderer final : public Renderer {
     stats_.triangles += s.triangles;
     stats_.particles += s.particles;
     stats_.screen_quads += s.screen_quads;
+    stats_.video_quads += s.video_quads;
     stats_.skipped += s.skipped;
   }
 

@@ -154,7 +154,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
 void UiPainter::upload() {
   int y0 = 0, y1 = 0;
   if (!atlas_ || !shapes_.take_dirty(y0, y1)) return;
-  renderer_.update_texture(atlas_, 0, y0, ShapeAtlas::kWidth, y1 - y0,
+  renderer_.update_texture_region(atlas_, 0, y0, ShapeAtlas::kWidth, y1 - y0,
                            &shapes_.pixels()[static_cast<size_t>(y0) * ShapeAtlas::kWidth]);
 }
 
