@@ -108,6 +108,28 @@ TEST(TextEngine, FallbackPicksTheFaceOfEachLanguage) {
   EXPECT_EQ(forms.size(), 2u) << "Japanese and Simplified Chinese forms differ";
 }
 
+TEST(TextEngine, AMissingFontFileLeavesItsTextToTheRestOfTheChain) {
+  REQUIRE_FONTS();
+  std::vector<std::string> lines;
+  set_log_sink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+  Font f = fonts::global("th");
+  f.file = "/nonexistent/Missing-Bold.ttf";
+  TextStyle st;
+  st.font = f;
+  TextLayout l = ui_detail::layout_text(st, "BEST \xe0\xb8\x94\xe0\xb9\x88\xe0\xb8\xb2\xe0\xb8\x99");
+  set_log_sink({});
+  ASSERT_TRUE(l.ok);
+  ASSERT_EQ(l.glyphs.size(), 9u) << "five Latin, four Thai";
+  for (const auto& g : l.glyphs) EXPECT_NE(g.glyph, 0u) << "byte " << g.cluster;
+  bool named = false;
+  for (auto& line : lines) named |= line.find("/nonexistent/Missing-Bold.ttf") != std::string::npos;
+  EXPECT_TRUE(named) << "the warning names the file";
+
+  f.fallback.clear();
+  st.font = f;
+  EXPECT_FALSE(ui_detail::layout_text(st, "BEST").ok) << "no face at all: nothing to draw";
+}
+
 TEST(TextEngine, RunsSplitByScriptAndByFace) {
   REQUIRE_FONTS();
   // Latin, Han, Thai (with a mark), digits: four scripts, three faces.

@@ -390,8 +390,15 @@ std::vector<TextRun> itemize(const Font& font, std::string_view utf8) {
   }
   if (current == HB_SCRIPT_INVALID) std::fill(scripts.begin(), scripts.end(), script_of(font.script));
 
-  // Faces: the first of the chain that has the character; marks stay with their base.
-  std::vector<int> face(cps.size(), chain.front());
+  // Faces: the first of the chain that has the character; marks stay with their base. A
+  // character no face has takes the first face that opens (its .notdef box), so it is seen.
+  int fallback_face = chain.front();
+  for (int id : chain)
+    if (open_face(id)) {
+      fallback_face = id;
+      break;
+    }
+  std::vector<int> face(cps.size(), fallback_face);
   for (size_t i = 0; i < cps.size(); ++i) {
     char32_t c = cps[i].cp;
     if (i > 0 && continues_cluster(c)) {
@@ -426,14 +433,21 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
   TextLayout out;
   out.px = std::clamp(style.px, 1, 512);
   const int px = out.px;
-  if (!style.font || !open_face(face_id(style.font.file, style.font.face))) return out;
+  // A missing primary face (logged) leaves its characters to the rest of the chain.
+  const std::vector<int> chain = chain_ids(style.font);
+  if (std::none_of(chain.begin(), chain.end(), [](int id) { return open_face(id) != nullptr; })) return out;
   out.ok = true;
 
   struct Line {
     Shaped shaped;
   };
   std::vector<Line> lines;
-  std::vector<int> used{face_id(style.font.file, style.font.face)};
+  std::vector<int> used;
+  for (int id : chain)
+    if (open_face(id)) {
+      used.push_back(id);  // the first face that opens sets the line even for an empty text
+      break;
+    }
   size_t start = 0;
   while (true) {
     size_t nl = utf8.find('\n', start);

@@ -53,7 +53,7 @@ struct TextLayout {
   std::vector<std::string> lines;
   int width = 0, height = 0;  ///< the block's size in pixels
   int px = 0;
-  bool ok = false;  ///< false when the primary face cannot be opened
+  bool ok = false;  ///< false when no face of the chain can be opened
 };
 
 /// A glyph's coverage, rows from the top; left/top place it from the pen position (top is up).
@@ -75,7 +75,7 @@ TextLayout best_fit(TextStyle style, std::string_view utf8, int box_w, int box_h
 /// Lines of `utf8` as they will be drawn.
 std::vector<std::string> break_lines(const TextStyle& style, std::string_view utf8);
 
-/// The block's size in pixels; false when the face cannot be opened (logged once per face).
+/// The block's size in pixels; false when no face of the chain opens (logged once per face).
 bool measure_text(const TextStyle& style, std::string_view utf8, int& width, int& height);
 
 /// Renders the block into one picture (white, coverage in alpha); false (empty picture) when the
