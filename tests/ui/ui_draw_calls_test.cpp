@@ -1,4 +1,5 @@
 // The UI of a whole screen draws in a few calls: shapes, icons and glyphs share one atlas.
+#include <algorithm>
 #include <memory>
 
 #include "app/autoplay.h"
@@ -10,7 +11,7 @@ namespace {
 
 class UiDrawCallsTest : public ScreensTest {
  protected:
-  /// Draw calls of the UI alone (its screen quads), and the textures it switches between.
+  /// Draw calls of the UI alone: its screen quads submitted without the 3D scene.
   int ui_calls(Renderer& r, UiPainter& p) {
     RenderList list;
     p.paint(list, 720, 1280);
