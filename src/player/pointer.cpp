@@ -88,6 +88,7 @@ void pointer::reset() {
   boost_decay_timer(0);
   jammed = false;
   isDown = false;
+  _hasCut = false;
   hp(1);
 }
 
@@ -189,11 +190,21 @@ void pointer::fixed_update() {
     object()->set_euler_angles({0, 0, 0});
   }
 
-  // The run ends when health runs out; a boost holds the drain.
-  if (!boost_on()) {
+  // The run ends when health runs out, and health runs out only while the player is playing and
+  // not cutting: the drain waits for the run's first cut (a tap that starts the run is not play),
+  // stops whenever the blade is not engaged (the finger lifted, the tower rising to a new
+  // sub-stage, the held finger the advance let go of: a player who is not steering can do nothing
+  // about it), and holds under the pause, the clear and the boost. At kHpDrainPerSecond a cutting
+  // player never dies and a held, idle blade loses in about 10 s.
+  if (drains()) {
     hp(hp() - kHpDrainPerSecond * step);
     if (hp() <= 0) game::instance->st_play(game::en_play::over);
   }
+}
+
+bool pointer::drains() const {
+  if (!run_is_live() || !_hasCut || !isDown || boost_on()) return false;
+  return !(ui_game::instance && ui_game::instance->isPause);
 }
 
 void pointer::on_trigger(Collider& c) {
@@ -212,6 +223,7 @@ void pointer::on_trigger(Collider& c) {
       cut = true;
     }
     if (cut) {
+      _hasCut = true;
       hp(hp() < 0.7f ? 0.7f : hp() + 0.01f);
       for (size_t i = 0; i < pt_cut.size(); ++i) {
         particle_system* ps = pt_cut[i].get();
