@@ -22,6 +22,13 @@ class EndToEndTest : public ScreensTest {
     for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
     run_frames(2);
   }
+  /// Stops the scripted player and holds a finger still on the play area: once the blade's row
+  /// is cut away, health drains and the run ends.
+  void hold_idle() {
+    stop_playing();
+    input::queue_pointer_down(0, open_field());
+    run_frames(1);
+  }
   /// Runs frames until `done` holds or `seconds` have passed; false on time out.
   template <class F>
   bool run_until(F done, float seconds) {
@@ -46,11 +53,13 @@ TEST_F(EndToEndTest, FromStartThroughGameOverAndAClearToTheNextStage) {
   ASSERT_EQ(g().st_game(), game::en_game::game) << "still on the first stage's run";
   const int score = g().bestScore();
   EXPECT_GT(score, 0) << "the scripted player cut blocks";
-  stop_playing();
-  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 15)) << "health ran out";
+  hold_idle();
+  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 40)) << "health ran out";
   EXPECT_TRUE(ui_manager::isOpen("game/over"));
   EXPECT_TRUE(control("game/over", "bt_revive")->active_in_hierarchy());
   ASSERT_TRUE(run_until([&] { return control("game/over", "bt_home")->active_in_hierarchy(); }, 2));
+  input::queue_pointer_up(0, open_field());
+  run_frames(1);
   tap(control("game/over", "bt_home"));
   ASSERT_EQ(g().st_game(), game::en_game::main);
   EXPECT_TRUE(ui_manager::isOpen("main"));

@@ -73,6 +73,13 @@ class ScreensRenderTest : public ScreensTest {
     for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
     run_frames(2);
   }
+  /// Stops the scripted player and holds a finger still on the play area: once the blade's row
+  /// is cut away, health drains and the run ends.
+  void hold_idle() {
+    stop_playing();
+    input::queue_pointer_down(0, open_field());
+    run_frames(1);
+  }
   static bool near_white(color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
 
   std::unique_ptr<GlContext> context_;
@@ -97,14 +104,16 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   EXPECT_GT(bolt.r, 0.9f);
   EXPECT_LT(bolt.b, 0.45f) << "the boost bar's gold bolt";
 
-  stop_playing();
-  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 15));
+  hold_idle();
+  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 40));
   run_seconds(2);
   Image over = shoot("ui-over.png");
   EXPECT_TRUE(near_white(over.pixel(80, kH / 2))) << "the game-over panel";
   color dimmed = over.pixel(20, 100);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 1.6f) << "the dim behind it";
 
+  input::queue_pointer_up(0, open_field());
+  run_frames(1);
   tap(control("game/over", "bt_home"));
   run_seconds(0.5f);
   tap_at(open_field());
