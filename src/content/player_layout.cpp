@@ -9,6 +9,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "player/guide.h"
+#include "player/lastBlocks.h"
 #include "player/pointer.h"
 #include "player/pointerTarget.h"
 #include "player/rotate.h"
@@ -138,6 +139,18 @@ Object* build_player_layout() {
   gd->target = Ref<Object>(blade);
   gd->skin = Ref<Object>(gskin);
   gd->pointerSkin = Ref<Object>(skin);
+
+  // The last-blocks marker: warm rings, one per row, shown round the rows that still hold the
+  // sub-stage's last few blocks.
+  Object* last = create_object("lastBlocks");
+  auto* lb = last->add_component<lastBlocks>();
+  const Material beacon = glow(color::hex(0xffc23d, 0.95f));
+  for (int r = 0; r < 3; ++r) {
+    Object* ring = create_object("ring", last);
+    add_mesh(ring, "mesh", mesh_once(aim_id, aim_mesh), beacon);
+    ring->set_active(false);
+    lb->ar_ring.push_back(Ref<Object>(ring));
+  }
 
   return blade;
 }

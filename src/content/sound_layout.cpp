@@ -19,7 +19,7 @@ Object* build_sound_layout() {
   Object* o = create_object("sound_manager");
   auto* sm = o->add_component<sound_manager>();
   sm->n = 0;
-  sm->ar_sound = {audio().clip("0"), audio().clip("boost"), audio().clip("win")};
+  sm->ar_sound = {audio().clip("0"), audio().clip("boost"), audio().clip("win"), audio().clip("warn")};
   sm->bgm = audio().clip("bgm");
   sm->bgmVolume = 0.45f;
   sm->audioGroup = audio().group(kEffectsGroup);

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "player/cam_shake.h"
 #include "sound/sound_manager.h"
 #include "ui/ui_game.h"
 #include "ui/ui_pointerState.h"
@@ -22,6 +23,8 @@ constexpr float kSidewaysPerPixel = 0.007f;
 constexpr float kBoostDrainPerSecond = 20;
 constexpr float kTrapBoost = 5;
 constexpr float kSkinSpinDegrees = 30;    // per physics step while boosted
+constexpr float kTrapKick = 0.35f;        // camera shake strengths (0..1)
+constexpr float kBoostKick = 0.8f;
 
 void play_sound(std::string_view name) {
   if (sound_manager* s = sound_manager::ar_instance[0].get()) s->playOneShot(name);
@@ -57,7 +60,10 @@ void pointer::boost_cur(float v) {
 
 void pointer::boost_on(bool v) {
   _boost_on = v;
-  if (v) play_sound("boost");
+  if (v) {
+    play_sound("boost");
+    cam_shake::kick(kBoostKick);
+  }
   if (pointer* p = instance) {
     if (Object* o = p->ef_boost.get()) o->set_active(v);
     if (Object* o = p->ef_normal.get()) o->set_active(!v);
@@ -217,6 +223,7 @@ void pointer::on_trigger(Collider& c) {
       cut = true;
     } else if (other.compare_tag("trap")) {
       if (!boost_on()) {
+        cam_shake::kick(kTrapKick);
         boost_cur(boost_cur() + kTrapBoost);
         boost_decay_timer(0);
       }

@@ -93,7 +93,7 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   load(5);
   run_seconds(0.5f);
   Image main = shoot("ui-main.png");
-  EXPECT_TRUE(near_white(main.pixel(280, 400))) << "the stage badge's face";
+  EXPECT_TRUE(near_white(main.pixel(300, 356))) << "the stage pill's face, clear of the tower";
 
   tap_at(open_field());
   playing_ = true;
