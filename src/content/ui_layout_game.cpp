@@ -130,16 +130,16 @@ void build_lift_hint(Object* hud) {
 void build_first_run(Object* hud) {
   Object* card = node(hud, "guide_card", bottom_band(136, 132, 48));
   paint(card, kChip, Sprite::rounded_rect(36));
-  Object* hand = node(card, "hand", at({0, 0.5f}, {66, 0}, {64, 64}));
+  Object* hand = node(card, "hand", at({0, 0.5f}, {40, 0}, {64, 64}));
   icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
-  Object* bolt = node(card, "bolt", at({0, 0.5f}, {66, 0}, {64, 64}));
+  Object* bolt = node(card, "bolt", at({0, 0.5f}, {44, 0}, {64, 64}));
   paint(bolt, kGold, Sprite::circle_shape());
   icon_image(bolt, "icon", fill(14), icon::bolt, kInk);
   auto* t = label(card, "tx", fill(), get("guide_drag"), Type::body, kWhite, text::align::middle_left);
   t->font = fonts::sans_bold();
   t->shrink_to_fit = true;
   auto* rt = t->object()->get_component<rect_transform>();
-  rt->set_offset_min({128, 10});
+  rt->set_offset_min({140, 10});
   rt->set_offset_max({-24, -10});
   card->set_active(false);
   auto* gi = hud->add_component<guide_intro>();

@@ -65,7 +65,7 @@ void guide_intro::update() {
         hand_home_ = rt->anchored_position;
         hand_home_set_ = true;
       }
-      rt->anchored_position = hand_home_ + vec2{60 * std::sin(t_ * 1.6f), 40 * std::sin(t_ * 3.2f)};
+      rt->anchored_position = hand_home_ + vec2{14 * std::sin(t_ * 1.6f), 18 * std::sin(t_ * 3.2f)};
     }
   }
   if (Object* b = bolt.get()) b->set_active(step_ == en_step::traps);

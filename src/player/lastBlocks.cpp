@@ -35,7 +35,8 @@ void lastBlocks::update() {
     size_t wi = r + static_cast<size_t>(map::row) * static_cast<size_t>(g->stageSub - 1);
     float w = wi < m->ar_width.size() ? m->ar_width[wi] : 1;
     ring->set_position({0, block->position().y, 0});
-    ring->set_local_scale({w * rz * breathe, 0.3f, w * rz * breathe});
+    const float k = w * rz * breathe;
+    ring->set_local_scale({k, 2 * breathe - 1, k});  // the tube swells and thins a little as it breathes
   }
 }
 

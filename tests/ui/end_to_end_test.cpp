@@ -3,6 +3,7 @@
 // control to the main screen of the next stage.
 #include "app/autoplay.h"
 #include "engine/core/world.h"
+#include "player/pointer.h"
 #include "ui/ui_fixture.h"
 
 namespace unveil::testing {
@@ -22,10 +23,12 @@ class EndToEndTest : public ScreensTest {
     for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
     run_frames(2);
   }
-  /// Stops the scripted player and holds a finger still on the play area: once the blade's row
-  /// is cut away, health drains and the run ends.
+  /// Stops the scripted player and holds a finger still on the play area, the blade in the middle:
+  /// health drains and the run ends.
   void hold_idle() {
     stop_playing();
+    Object& blade = *pointer::instance->object();
+    blade.set_position({0, blade.position().y, blade.position().z});  // where the tower stands still
     input::queue_pointer_down(0, open_field());
     run_frames(1);
   }
@@ -58,7 +61,7 @@ TEST_F(EndToEndTest, FromStartThroughGameOverAndAClearToTheNextStage) {
   EXPECT_TRUE(ui_manager::isOpen("game/over"));
   EXPECT_TRUE(control("game/over", "bt_revive")->active_in_hierarchy());
   ASSERT_TRUE(run_until([&] { return control("game/over", "bt_home")->active_in_hierarchy(); }, 2));
-  input::queue_pointer_up(0, open_field());
+  for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
   run_frames(1);
   tap(control("game/over", "bt_home"));
   ASSERT_EQ(g().st_game(), game::en_game::main);
