@@ -13,9 +13,12 @@ bool parse_number(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
-         "              [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n";
+  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]
+"
+         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]
+"
+         "              [--splash] [--help]
+";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -44,6 +47,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return r;
