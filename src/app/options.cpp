@@ -13,12 +13,9 @@ bool parse_number(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]
-"
-         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]
-"
-         "              [--splash] [--help]
-";
+  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
+         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]\n"
+         "              [--splash] [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {

@@ -67,7 +67,9 @@ class ScreensRenderTest : public ScreensTest {
     renderer_->end_frame();
     Image img;
     EXPECT_TRUE(renderer_->read_pixels(img));
-    if (!name.empty()) EXPECT_TRUE(write_png(img, shot_path(name)));
+    if (!name.empty()) {
+      EXPECT_TRUE(write_png(img, shot_path(name)));
+    }
     return img;
   }
   template <class F>
