@@ -179,6 +179,14 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
       changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.2f;
     }
   EXPECT_GT(changed, 400) << "the rings stand out round the tower";
+
+  // Low health: the bar turns red.
+  pointer::instance->hp(0.2f);
+  run_seconds(0.3f);
+  Image low = shoot("ui-hud-low.png");
+  const color bar = low.pixel(244, 268);
+  EXPECT_GT(bar.r, 0.8f);
+  EXPECT_LT(bar.g, 0.5f) << "the health bar, red under the warning line";
 }
 
 }  // namespace
