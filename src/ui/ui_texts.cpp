@@ -32,7 +32,6 @@ constexpr Entry kEnglish[] = {
     {"quit_yes", "QUIT"},
     {"quit_no", "STAY"},
     {"dev_statue", "statue #"},
-    {"leaderboard", "LEADERBOARD"},
     {"ad_label", "Advertisement"},
     {"ad_close_in", "Close in {n} s"},
     {"ad_reward_in", "Reward in {n} s"},
@@ -63,6 +62,10 @@ constexpr Entry kEnglish[] = {
     {"offer_collection_body", "Every cleared stage wins its statue. How many can you unveil?"},
     {"offer_variant_title", "New variant"},
     {"offer_variant_body", "Statues now come in jade. Clear a stage to win one."},
+    {"hint_lift", "Lift your finger and drag again"},
+    {"guide_drag", "Hold and drag: up and down picks the row, sideways turns the tower"},
+    {"guide_traps", "Cut the dark striped blocks to fill the boost"},
+    {"run_gain", "{n} this run"},
 };
 }  // namespace
 
