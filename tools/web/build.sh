@@ -38,13 +38,18 @@ site="$dir/site"
 rm -rf "$site"; mkdir -p "$site/faces"
 cp tools/web/page/index.html "$dir/unveil.js" "$dir/unveil.wasm" "$site/"
 pack=(--preload "assets@/assets")
+ondemand=()
 while read -r kind path; do
   case "$kind" in
     ''|'#'*) continue ;;
-    ondemand) [ -f "$path" ] && cp "$path" "$site/faces/" || echo "web build: no face $path" >&2 ;;
-    *) [ -f "$kind" ] && pack+=("$kind@$kind") || echo "web build: no face $kind" >&2 ;;
+    ondemand)
+      if [ -f "$path" ]; then cp "$path" "$site/faces/"; ondemand+=("\"$path\""); else echo "web build: no face $path" >&2; fi ;;
+    *) [ -f "$kind" ] && pack+=("$kind@$kind") || echo "web build: no file $kind" >&2 ;;
   esac
 done <tools/web/faces.txt
+# The page knows which faces it may fetch.
+list="$(IFS=,; echo "${ondemand[*]}")"
+sed -i "s|/\*ONDEMAND\*/\[\]|[$list]|" "$site/index.html"
 python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack[@]}" \
   --js-output="$site/unveil.data.js" --no-node >"$dir/packager.log" 2>&1 \
   || { cat "$dir/packager.log" >&2; exit 1; }

@@ -10,7 +10,8 @@ source "$(dirname "$0")/env.sh"
 
 # Debian source package -> what we build from it. Bump recipe when a build step below changes.
 recipe=2
-sources=(libsdl2 freetype harfbuzz libsdl2-ttf libogg libvorbis libsdl2-mixer bullet sqlite3 libtheora)
+sources=(libsdl2 freetype harfbuzz libsdl2-ttf libogg libvorbis libsdl2-mixer bullet sqlite3 libtheora
+  libunibreak libdatrie libthai)
 
 log() { echo "web deps: $*" >&2; }
 
@@ -59,20 +60,7 @@ CONF
 
 src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
 
-setup_apt
-declare -A ver
-key_text="emcc $(web_emcc_version) recipe $recipe"
-for s in "${sources[@]}"; do
-  ver[$s]="$(src_version "$s")"
-  [ -n "${ver[$s]}" ] || { echo "web deps: no Debian source for $s" >&2; exit 1; }
-  key_text+=" $s=${ver[$s]}"
-done
-key="$(echo "$key_text" | sha256sum | cut -c1-12)"
-prefix="$web_cache/deps-$key"
 srcdir="$web_cache/src"
-mkdir -p "$prefix" "$srcdir" "$prefix/stamps"
-echo "$key_text" >"$prefix/versions.txt"
-
 # Unpacks a source package once; prints its folder.
 fetch() {
   local s="$1" v="${ver[$1]}" d="$srcdir/$1-${ver[$1]}"
@@ -85,6 +73,26 @@ fetch() {
   fi
   echo "$d"
 }
+
+setup_apt
+declare -A ver
+key_text="emcc $(web_emcc_version) recipe $recipe"
+for s in "${sources[@]}"; do
+  ver[$s]="$(src_version "$s")"
+  [ -n "${ver[$s]}" ] || { echo "web deps: no Debian source for $s" >&2; exit 1; }
+  # Some archives' pools lack libunibreak's files although the index names them: then the
+  # build uses our stand-in for its one call (tools/web/linebreak/), and says so.
+  if [ "$s" = libunibreak ] && ! fetch "$s" >/dev/null 2>&1; then
+    log "libunibreak ${ver[$s]}: the archive gives no source; using tools/web/linebreak instead"
+    ver[$s]=none
+  fi
+  key_text+=" $s=${ver[$s]}"
+done
+key="$(echo "$key_text" | sha256sum | cut -c1-12)"
+prefix="$web_cache/deps-$key"
+mkdir -p "$prefix" "$srcdir" "$prefix/stamps"
+echo "$key_text" >"$prefix/versions.txt"
+
 
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH="$EM_PKG_CONFIG_PATH" PKG_CONFIG_LIBDIR="$EM_PKG_CONFIG_PATH"
@@ -194,6 +202,45 @@ build_theora() {
      && make -C include install && make install-pkgconfigDATA)
 }
 
+# Autotools projects: configured for wasm with a config.sub that knows emscripten.
+ac() { # ac SRCPKG BUILD [configure args...]
+  local s b="$2"; s="$(fetch "$1")"; shift 2
+  rm -rf "$b"; cp -a "$s" "$b"
+  cp "$(fetch freetype)/builds/unix/config.sub" "$b/config.sub"
+  (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
+     --disable-shared --enable-static "$@")
+}
+build_unibreak() {
+  if [ "${ver[libunibreak]}" != none ]; then
+    ac libunibreak "$bdir/unibreak"
+    (cd "$bdir/unibreak" && emmake make -C src -j "$web_jobs" && make -C src install && make install-pkgconfigDATA)
+    return
+  fi
+  # The archive has no source to give: our stand-in with the same call (tools/web/linebreak/).
+  local b="$bdir/unibreak"
+  rm -rf "$b"; mkdir -p "$b" "$prefix/include" "$prefix/lib/pkgconfig"
+  emcc -O2 -c "$web_root/tools/web/linebreak/linebreak.c" -o "$b/linebreak.o"
+  emar rcs "$prefix/lib/libunibreak.a" "$b/linebreak.o"
+  install -m644 "$web_root/tools/web/linebreak/linebreak.h" "$prefix/include/linebreak.h"
+  cat >"$prefix/lib/pkgconfig/libunibreak.pc" <<PC
+prefix=$prefix
+Name: libunibreak
+Description: line breaking (the game's stand-in)
+Version: 1.1
+Libs: -L\${prefix}/lib -lunibreak
+Cflags: -I\${prefix}/include
+PC
+}
+build_datrie() {
+  ac libdatrie "$bdir/datrie" --disable-doxygen-doc
+  (cd "$bdir/datrie" && emmake make -C datrie -j "$web_jobs" && make -C datrie install && make install-pkgconfigDATA)
+}
+build_thai() {
+  # The word-break dictionary is Debian's libthai-data file, packed into the page's data.
+  ac libthai "$bdir/thai" --disable-dict --disable-doxygen-doc
+  (cd "$bdir/thai" && emmake make -C src -j "$web_jobs" && make -C src install && make -C include install \
+     && make install-pkgconfigDATA)
+}
 build_gtest() {
   # libgtest-dev ships GoogleTest's sources: built for the unit tests that run under node.
   cm /usr/src/googletest "$bdir/gtest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
@@ -239,7 +286,7 @@ CM
 # SDL2's configure checks run one by one: build it alongside the independent libraries.
 step sdl2 & sdl_pid=$!
 others_ok=1
-for lib in freetype harfbuzz ogg vorbis theora bullet sqlite gtest; do step "$lib" || { others_ok=0; break; }; done
+for lib in freetype harfbuzz ogg vorbis theora bullet sqlite gtest unibreak datrie thai; do step "$lib" || { others_ok=0; break; }; done
 sdl_ok=1
 wait "$sdl_pid" || sdl_ok=0
 [ "$others_ok" = 1 ] && [ "$sdl_ok" = 1 ] || { echo "web deps: a library failed to build" >&2; exit 1; }

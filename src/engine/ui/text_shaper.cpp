@@ -72,6 +72,14 @@ int face_id(const std::string& file, int index) {
   return id;
 }
 
+#if defined(__EMSCRIPTEN__)
+/// True while the page is fetching `file` (it starts on the first call); false when the page has
+/// no such file to give.
+bool fetch_face(const std::string& file) {
+  return EM_ASM_INT({ return Module.fetchFace && Module.fetchFace(UTF8ToString($0)) ? 1 : 0; }, file.c_str()) != 0;
+}
+#endif
+
 /// The open face, or null (logged once) when its file cannot be read.
 FaceSlot* open_face(int id) {
   Faces& F = faces();
@@ -87,6 +95,14 @@ FaceSlot* open_face(int id) {
   if (!F.ft) return nullptr;
   const std::string what = s.source.file + " (face " + std::to_string(s.source.index) + ")";
   s.blob = hb_blob_create_from_file_or_fail(s.source.file.c_str());
+#if defined(__EMSCRIPTEN__)
+  // The page leaves the large faces (CJK) out of its data: the first miss asks it to fetch the
+  // file, and the face is tried again on later calls until it has arrived.
+  if (!s.blob && fetch_face(s.source.file)) {
+    s.tried = false;
+    return nullptr;
+  }
+#endif
   if (!s.blob || s.source.index < 0 || static_cast<unsigned>(s.source.index) >= hb_face_count(s.blob)) {
     log_warning_once("text: cannot open font " + what + "; its characters fall to the next face");
     s.close();

@@ -22,6 +22,7 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.UNVEIL_ASSETS = '/assets';
+    ENV.LIBTHAI_DICTDIR = '/usr/share/libthai';
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
     addRunDependency('unveil-save');
@@ -49,9 +50,11 @@
 
   // The faces left out of the data package (tools/web/faces.txt "ondemand"), fetched from faces/
   // beside the page when the program first asks for one, and written where it looks for them.
-  var fetching = {};
+  var fetching = {}, failed = {};
+  // A promise while `file` is on its way (or has arrived), null when the page cannot give it.
   Module.fetchFace = function (file) {
     if (fetching[file]) return fetching[file];
+    if (failed[file] || (Module.onDemandFaces || []).indexOf(file) < 0) return null;
     var name = file.split('/').pop();
     fetching[file] = fetch('faces/' + encodeURIComponent(name)).then(function (r) {
       if (!r.ok) throw new Error('HTTP ' + r.status);
@@ -63,14 +66,21 @@
     }).catch(function (e) {
       console.warn('unveil: the face ' + name + ' could not be fetched: ' + e.message);
       delete fetching[file];
+      failed[file] = true;
       return false;
     });
     return fetching[file];
   };
-  // A player whose browser asks for a CJK language gets the face while the rest loads.
+  // A player whose browser asks for a CJK language gets those faces before the game starts.
   Module.preRun.push(function () {
     var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-    if (/^(ja|ko|zh)\b/i.test(lang)) Module.fetchFace('/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc');
+    if (!/^(ja|ko|zh)\b/i.test(lang)) return;
+    (Module.onDemandFaces || []).forEach(function (file) {
+      var p = Module.fetchFace(file);
+      if (!p) return;
+      addRunDependency('face ' + file);
+      p.then(function () { removeRunDependency('face ' + file); });
+    });
   });
 
   // Browsers start sound only from a gesture: resume SDL's audio context on the first one.
