@@ -66,8 +66,14 @@ fetch() {
   local s="$1" v="${ver[$1]}" d="$srcdir/$1-${ver[$1]}"
   if [ ! -f "$d/.unpacked" ]; then
     rm -rf "$d" "$d.tmp"; mkdir -p "$d.tmp"
-    (cd "$d.tmp" && apt-get source -qq "$s=$v" >/dev/null 2>"$d.tmp/log" ) \
-      || { cat "$d.tmp/log" >&2; exit 1; }
+    # Some archives' pools hold a package's upstream tarball but not its Debian part: then the
+    # upstream source, unpatched.
+    if ! (cd "$d.tmp" && apt-get source -qq "$s=$v" >/dev/null 2>"$d.tmp/log"); then
+      rm -rf "${d:?}.tmp"/*/
+      (cd "$d.tmp" && apt-get source --tar-only -qq "$s=$v" >/dev/null 2>>"$d.tmp/log" \
+         && tar xf ./*.orig.tar.* && echo "web deps: $s $v: upstream source only (no Debian part)" >&2) \
+        || { cat "$d.tmp/log" >&2; exit 1; }
+    fi
     local top; top="$(find "$d.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)"
     mv "$top" "$d"; rm -rf "$d.tmp"; touch "$d/.unpacked"
   fi
@@ -82,7 +88,7 @@ for s in "${sources[@]}"; do
   [ -n "${ver[$s]}" ] || { echo "web deps: no Debian source for $s" >&2; exit 1; }
   # Some archives' pools lack libunibreak's files although the index names them: then the
   # build uses our stand-in for its one call (tools/web/linebreak/), and says so.
-  if [ "$s" = libunibreak ] && ! fetch "$s" >/dev/null 2>&1; then
+  if [ "$s" = libunibreak ] && ! (fetch "$s") >/dev/null 2>&1; then
     log "libunibreak ${ver[$s]}: the archive gives no source; using tools/web/linebreak instead"
     ver[$s]=none
   fi
@@ -194,7 +200,8 @@ build_theora() {
   local s b="$bdir/theora"; s="$(fetch libtheora)"
   rm -rf "$b"; cp -a "$s" "$b"
   # The encoder too: the tests make their clips with it. Its 2009 config.sub does not know emscripten; FreeType's is recent.
-  cp "$(fetch freetype)/builds/unix/config.sub" "$b/config.sub"
+  local sub; sub="$(fetch freetype)/builds/unix/config.sub"
+  find "$b" -name config.sub -exec cp "$sub" {} \;
   (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
      --disable-shared --enable-static --disable-examples --disable-oggtest \
      --disable-vorbistest --disable-sdltest --disable-spec --disable-asm \
@@ -206,7 +213,8 @@ build_theora() {
 ac() { # ac SRCPKG BUILD [configure args...]
   local s b="$2"; s="$(fetch "$1")"; shift 2
   rm -rf "$b"; cp -a "$s" "$b"
-  cp "$(fetch freetype)/builds/unix/config.sub" "$b/config.sub"
+  local sub; sub="$(fetch freetype)/builds/unix/config.sub"
+  find "$b" -name config.sub -exec cp "$sub" {} \;
   (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
      --disable-shared --enable-static "$@")
 }
