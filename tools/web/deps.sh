@@ -248,6 +248,8 @@ build_thai() {
   ac libthai "$bdir/thai" --disable-dict --disable-doxygen-doc
   (cd "$bdir/thai" && emmake make -C src -j "$web_jobs" && make -C src install && make -C include install \
      && make install-pkgconfigDATA)
+  # A static link needs libdatrie too, which libthai.pc keeps private.
+  sed -i 's/^Requires.private:/Requires:/' "$prefix/lib/pkgconfig/libthai.pc"
 }
 build_gtest() {
   # libgtest-dev ships GoogleTest's sources: built for the unit tests that run under node.

@@ -13,7 +13,7 @@ dir="${WEB_BUILD_DIR:-build-web}"
 # context (WebGL exists only in a page), or the desktop program (UNVEIL_BIN_PATH).
 excluded="$(grep -v '^#' tools/web/node_excluded.txt | grep . | paste -sd: -)"
 echo "web test: unit tests under node"
-(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy node --no-experimental-fetch unveil_tests.js --gtest_brief=1 \
+(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LIBTHAI_DICTDIR=/usr/share/libthai node --no-experimental-fetch unveil_tests.js --gtest_brief=1 \
   ${excluded:+--gtest_filter="-$excluded"})
 
 echo "web test: the page in headless Chromium"

@@ -26,7 +26,9 @@ if(TARGET unveil_tests)
     -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sEXIT_RUNTIME=1
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_FUNCTIONS=_main,_htons,_ntohs"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${UNVEIL_WEB_DIR}/library_funcs.json")
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${UNVEIL_WEB_DIR}/library_funcs.json"
+    --pre-js ${UNVEIL_WEB_DIR}/node_env.js)
+  set_property(TARGET unveil_tests APPEND PROPERTY LINK_DEPENDS ${UNVEIL_WEB_DIR}/node_env.js)
 endif()
 
 # Emscripten's libc++ keeps coroutines under <experimental/coroutine> (src/platform/coroutine.h

@@ -6,9 +6,20 @@
 
 namespace unveil {
 
-SimNetwork::SimNetwork(NetworkSettings s) : settings_(s), rng_(s.seed) { worker_ = std::thread([this] { work(); }); }
+// A browser build without threads decides the requests on the main thread, inside advance(),
+// exactly as the worker would (advance waits for the worker anyway).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
+SimNetwork::SimNetwork(NetworkSettings s) : settings_(s), rng_(s.seed) {
+  if (kWorkerThread) worker_ = std::thread([this] { work(); });
+}
 
 SimNetwork::~SimNetwork() {
+  if (!kWorkerThread) return;
   {
     std::lock_guard lock(m_);
     stop_ = true;
@@ -36,6 +47,10 @@ void SimNetwork::advance(double real_seconds) {
     ++moved;
   }
   if (moved == 0) return;
+  if (!kWorkerThread) {
+    decide_handed();
+    return;
+  }
   busy_ += moved;
   wake_.notify_all();
   // The answers are posted before the frame goes on, so a run decides the same way every time.
@@ -74,28 +89,34 @@ void SimNetwork::work() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !handed_.empty(); });
     if (stop_) return;
-    while (!handed_.empty()) {
-      Pending p = std::move(handed_.front());
-      handed_.pop_front();
-      std::uniform_real_distribution<double> u(0.0, 1.0);
-      NetOutcome out = NetOutcome::answered;
-      if (settings_.offline) out = NetOutcome::offline;
-      else if (u(rng_) < settings_.failure_rate) out = NetOutcome::failed;
-      else if (p.fill && u(rng_) >= settings_.fill_rate) out = NetOutcome::no_fill;
-      if (p.decide) out = p.decide(out, now_, settings_);
-      const uint64_t epoch = p.epoch;
-      post_to_main_thread([this, epoch, out, deliver = std::move(p.deliver)] {
-        bool live;
-        {
-          std::lock_guard l(m_);
-          live = epoch == epoch_;
-        }
-        if (live && deliver) deliver(out);
-      });
-      --busy_;
-    }
+    busy_ -= decide_handed();
     done_.notify_all();
   }
+}
+
+size_t SimNetwork::decide_handed() {
+  size_t n = 0;
+  while (!handed_.empty()) {
+    Pending p = std::move(handed_.front());
+    handed_.pop_front();
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    NetOutcome out = NetOutcome::answered;
+    if (settings_.offline) out = NetOutcome::offline;
+    else if (u(rng_) < settings_.failure_rate) out = NetOutcome::failed;
+    else if (p.fill && u(rng_) >= settings_.fill_rate) out = NetOutcome::no_fill;
+    if (p.decide) out = p.decide(out, now_, settings_);
+    const uint64_t epoch = p.epoch;
+    post_to_main_thread([this, epoch, out, deliver = std::move(p.deliver)] {
+      bool live;
+      {
+        std::lock_guard l(m_);
+        live = epoch == epoch_;
+      }
+      if (live && deliver) deliver(out);
+    });
+    ++n;
+  }
+  return n;
 }
 
 }  // namespace unveil

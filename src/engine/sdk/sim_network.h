@@ -72,6 +72,8 @@ class SimNetwork {
     uint64_t epoch;
   };
   void work();
+  /// Decides every handed request and posts its answer (m_ held); returns how many.
+  size_t decide_handed();
 
   mutable std::mutex m_;
   std::condition_variable wake_, done_;

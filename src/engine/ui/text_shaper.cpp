@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <map>
 #include <utility>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/log.h"
 
