@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless. Pass --sanitize to do the same
-# under AddressSanitizer + UndefinedBehaviorSanitizer. The plain run then tests the browser build
+# under AddressSanitizer + UndefinedBehaviorSanitizer. The plain run (no option) then tests the browser build
 # too (tools/web/test.sh; its libraries are built once into ~/.cache/unveil-web); UNVEIL_SKIP_WEB=1
 # leaves it out for a quick local run.
 set -euo pipefail
@@ -16,6 +16,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPT
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 
-if [ "${1:-}" != "--sanitize" ] && [ -z "${UNVEIL_SKIP_WEB:-}" ]; then
+if [ -z "${1:-}" ] && [ -z "${UNVEIL_SKIP_WEB:-}" ]; then
   bash tools/web/test.sh
 fi

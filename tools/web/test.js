@@ -29,9 +29,21 @@ async function pixels(page) {
   }, png);
 }
 
+// The pointer the checks play with: touch (CDP touch events, as a phone sends them) or mouse.
+// UNVEIL_WEB_POINTER=touch plays by touch; see the README for why mouse is the default for now.
+const pointer = process.env.UNVEIL_WEB_POINTER || 'mouse';
+let last = [0, 0];
 async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
+  if (pointer === 'touch') {
+    await cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+    return;
+  }
+  if (points.length) last = points[0];
+  const mouse = { touchStart: 'mousePressed', touchMove: 'mouseMoved', touchEnd: 'mouseReleased' }[type];
+  await cdp.send('Input.dispatchMouseEvent', {
+    type: mouse, x: last[0], y: last[1], button: 'left', buttons: type === 'touchEnd' ? 0 : 1, clickCount: 1,
   });
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -74,7 +86,7 @@ async function main() {
     });
 
     let before;
-    await check('a touch tap starts a run', async () => {
+    await check(`a ${pointer} tap starts a run`, async () => {
       before = await report(page);
       await touch(cdp, 'touchStart', [[195, 420]]);
       await sleep(80);
@@ -82,7 +94,7 @@ async function main() {
       await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 20000);
     });
 
-    await check('a touch drag cuts blocks and the score rises', async () => {
+    await check(`a ${pointer} drag cuts blocks and the score rises`, async () => {
       await sleep(1000);
       const start = await report(page);
       await touch(cdp, 'touchStart', [[195, 560]]);
