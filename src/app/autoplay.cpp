@@ -101,23 +101,33 @@ vec2 free_grip() {
 Autoplayer* g_player = nullptr;
 }  // namespace
 
+void Autoplayer::send(Send what, vec2 at) const {
+  // Finger 1 is the id the SDL source gives a screen's first touch.
+  const int finger = input_ == AutoplayInput::touch ? 1 : 0;
+  switch (what) {
+    case Send::down: input::queue_pointer_down(finger, at); break;
+    case Send::move: input::queue_pointer_move(finger, at); break;
+    case Send::up: input::queue_pointer_up(finger, at); break;
+  }
+}
+
 void Autoplayer::press(vec2 at) {
   finger_ = at;
-  input::queue_pointer_down(0, at);
+  send(Send::down, at);
   finger_down_ = true;
   held_frames_ = 0;
   ++stats_.presses;
 }
 
 void Autoplayer::release() {
-  input::queue_pointer_up(0, finger_);
+  send(Send::up, finger_);
   finger_down_ = false;
   held_frames_ = 0;
 }
 
 void Autoplayer::move(vec2 to) {
   finger_ = to;
-  input::queue_pointer_move(0, to);
+  send(Send::move, to);
 }
 
 bool Autoplayer::tap(std::string_view screen, std::string_view name) {
@@ -296,6 +306,7 @@ void Autoplayer::play() {
 bool Autoplayer::has_screens() { return ui_manager::instance != nullptr; }
 
 void Autoplayer::add_to_report(Report& r) const {
+  r.add("autoplay_input", std::string_view(input_ == AutoplayInput::touch ? "touch" : "mouse"));
   r.add("autoplay_frames", static_cast<long long>(stats_.frames));
   r.add("autoplay_runs", stats_.runs);
   r.add("autoplay_presses", stats_.presses);
@@ -320,7 +331,7 @@ void install_autoplay(const Options& options) {
     install_prefs(&scratch);
     log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
   }
-  player = std::make_unique<Autoplayer>();
+  player = std::make_unique<Autoplayer>(options.autoplay_input);
   g_player = player.get();
   World::get().hooks().before_frame = [] { g_player->step(); };
   add_report_contributor([](Report& r) { g_player->add_to_report(r); });

@@ -31,6 +31,9 @@ class Autoplayer {
     std::vector<std::pair<int, int>> cleared;
   };
 
+  /// Plays with the mouse (finger 0) or, as on a phone, with a finger of its own (as SDL's first touch).
+  explicit Autoplayer(AutoplayInput input = AutoplayInput::mouse) : input_(input) {}
+
   /// Looks at the frame that has just begun and queues the finger's events for the next one.
   void step();
   const Stats& stats() const { return stats_; }
@@ -39,6 +42,9 @@ class Autoplayer {
  private:
   enum class Phase { idle, main, playing, over, cleared };
 
+  enum class Send { down, move, up };
+  /// The one way the player's finger reaches the game.
+  void send(Send what, vec2 at) const;
   void press(vec2 at);
   void release();
   void move(vec2 to);
@@ -49,6 +55,7 @@ class Autoplayer {
   /// The height of the row to work on and the sideways position to hold; false when no block is left.
   bool choose_target(float& target_y, float& target_x);
 
+  AutoplayInput input_;
   Stats stats_;
   Phase phase_ = Phase::idle;
   int phase_frames_ = 0;  // frames spent in the current phase

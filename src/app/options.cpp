@@ -13,8 +13,8 @@ bool parse_number(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n";
+  return "usage: unveil [--headless] [--autoplay] [--autoplay-input mouse|touch] [--frames N] [--seed S]\n"
+         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -51,6 +51,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       int n = 0;
       if (!parse_number(v, n) || n < 1) { r.error = "unveil: --cheat-clear wants a whole number >= 1, not \"" + v + "\""; return r; }
       o.cheat_clear = n;
+    } else if (a == "--autoplay-input") {
+      if (!value(v)) return r;
+      if (v == "mouse") o.autoplay_input = AutoplayInput::mouse;
+      else if (v == "touch") o.autoplay_input = AutoplayInput::touch;
+      else { r.error = "unveil: --autoplay-input wants mouse or touch, not \"" + v + "\""; return r; }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
     } else if (a == "--screenshot") {

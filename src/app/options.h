@@ -7,9 +7,13 @@
 
 namespace unveil {
 
+/// How the scripted player touches the screen: with the mouse (finger 0) or a finger of its own.
+enum class AutoplayInput { mouse, touch };
+
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  AutoplayInput autoplay_input = AutoplayInput::mouse;
   bool report = false;
   bool dev = false;
   std::optional<int64_t> frames;   // run this many frames, then stop

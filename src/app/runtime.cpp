@@ -165,6 +165,7 @@ int run_program(const Options& options) {
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
   bool running = true, paused = false;
+  std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
   SdlEventSink sink;
   sink.quit = [&] { running = false; };
   sink.application_pause = [&](bool p) {
@@ -189,11 +190,12 @@ int run_program(const Options& options) {
       // The platform's text input (and a phone's keyboard) runs while an input field has focus.
       if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
         ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
-      pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
+      pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
       last = now;
       world.frame(done == 0 ? kFrameSeconds : dt);
+      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
       ++done;
       // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
       double spent = seconds_since(now);
@@ -204,7 +206,10 @@ int run_program(const Options& options) {
     world.hooks().render = [&] {
       if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
     };
-    for (; frames < 0 || done < frames; ++done) world.frame(kFrameSeconds);
+    for (; frames < 0 || done < frames; ++done) {
+      world.frame(kFrameSeconds);
+      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    }
   }
 
   int status = 0;
@@ -223,10 +228,11 @@ int run_program(const Options& options) {
     r.add("frames", static_cast<long long>(done));
     r.add("simulated_seconds", static_cast<double>(world.now()));
     r.add("wall_seconds", seconds_since(wall_start));
-    if (picture.first_shown != std::chrono::steady_clock::time_point{}) {
-      r.add("first_frame_seconds", std::chrono::duration<double>(picture.first_shown - wall_start).count());
-      r.add("draw_calls", picture.renderer->stats().draw_calls);
-    }
+    // The first frame shown; a run that draws nothing counts to the end of its first frame.
+    const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
+    if (first != std::chrono::steady_clock::time_point{})
+      r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
+    if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
     run_report_contributors(r);
     std::printf("%s\n", r.json().c_str());
   }

@@ -69,10 +69,12 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(ok.options.frames, 600);
   EXPECT_EQ(ok.options.seed, 1u);
   EXPECT_EQ(ok.options.data_dir, "/tmp/x");
+  EXPECT_EQ(ok.options.autoplay_input, AutoplayInput::mouse);
+  EXPECT_EQ(parse_options({"--autoplay-input", "touch"}).options.autoplay_input, AutoplayInput::touch);
   struct Bad { std::vector<std::string> args; const char* says; };
   for (const Bad& b : {Bad{{"--bogus"}, "--bogus"}, Bad{{"--frames"}, "--frames"}, Bad{{"--frames", "ten"}, "ten"},
                        Bad{{"--frames", "-1"}, "-1"}, Bad{{"--seed", "--report"}, "--seed"},
-                       Bad{{"--cheat-clear", "0"}, "0"}}) {
+                       Bad{{"--cheat-clear", "0"}, "0"}, Bad{{"--autoplay-input", "pen"}, "pen"}}) {
     auto r = parse_options(b.args);
     EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
   }
