@@ -25,12 +25,10 @@ namespace {
 // Where the finger grips and how far it may wander, as shares of the screen (origin bottom-left).
 constexpr vec2 kGrip{0.5f, 0.5f};
 constexpr float kMinX = 0.11f, kMaxX = 0.89f, kMinY = 0.19f, kMaxY = 0.81f;
-// A hand moves smoothly: at most this far per frame (the blade ignores vertical jumps over 100).
+// A hand moves smoothly: at most this far per frame (the blade ignores larger vertical jumps).
 constexpr float kMaxStepY = 90;
+static_assert(kMaxStepY < pointer::kJumpPixels);
 constexpr float kMaxStepX = 45;
-// The blade's response to the finger (the pointer's own constants).
-constexpr float kHeightPerPixel = 0.5f;
-constexpr float kSidewaysPerPixel = 0.007f;
 // Held sideways position: the tower turns at 90 degrees per second times this. It is a share of
 // the ring's radius, so that narrow rows still pass under the blade.
 constexpr float kHoldX = 0.85f;
@@ -286,10 +284,10 @@ void Autoplayer::play() {
   const vec3 blade = p->object()->position();
   float dt = time::unscaled_delta_time() > 0 ? time::unscaled_delta_time() : 1.0f / 60;
 
-  float dy = (target_y - blade.y) / (dt * kHeightPerPixel);
+  float dy = (target_y - blade.y) / (dt * pointer::kHeightPerPixel);
   if (std::fabs(target_y - blade.y) < 0.01f) dy = 0;
   dy = std::clamp(dy, -kMaxStepY, kMaxStepY);
-  float dx = std::clamp((target_x - blade.x) / kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
+  float dx = std::clamp((target_x - blade.x) / pointer::kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
   if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
 
   vec2 to{finger_.x + dx, finger_.y + dy};

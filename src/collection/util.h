@@ -1,6 +1,7 @@
 #pragma once
 // The game's static utility class, living on one component of the game scene.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/haptics.h"
@@ -44,6 +45,8 @@ class util : public Behaviour<util> {
   /// Records a win of statue `statueNum` in variant `texNum`. A first win (or a record that yields
   /// no numbers, which counts as never won) stores "t,t" and raises bt_statue::hasNew; a new
   /// variant becomes the selected one; a variant already in the record changes nothing.
+  /// The store's key of a statue's collection record: "statue" and the statue number.
+  static std::string statue_key(int statueNum);
   static void saveStatue(int statueNum, int texNum);
   /// The record's numbers in stored order, pieces that do not parse skipped; none when the statue
   /// has no record or its record yields no numbers.

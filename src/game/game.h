@@ -19,7 +19,8 @@ class game : public Behaviour<game> {
   /// The sub-stage being played, from 1.
   int32_t stageSub = 1;
   /// Sub-stages of the current stage; the tower sets it at the first sub-stage of every stage.
-  static inline int32_t maxStageSub = 3;
+  static constexpr int32_t kMaxStageSub = 3;
+  static inline int32_t maxStageSub = kMaxStageSub;
   /// The run ended in game over (or was given up) and its score is still to be reported.
   bool wasOver = false;
   /// A stage was cleared since main was last entered.

@@ -19,6 +19,12 @@ class pointer : public Behaviour<pointer> {
   /// Health lost per second of physics time while a run is live and the blade is not boosted; a
   /// run whose health reaches 0 is over. Cuts refill it (see on_trigger).
   static constexpr float kHpDrainPerSecond = 0.1f;
+  /// The drag's response: a vertical move of more than kJumpPixels in one frame is ignored; the
+  /// blade rises kHeightPerPixel world units per pixel per second of frame time, and moves
+  /// kSidewaysPerPixel world units sideways per pixel.
+  static constexpr float kJumpPixels = 100;
+  static constexpr float kHeightPerPixel = 0.5f;
+  static constexpr float kSidewaysPerPixel = 0.007f;
 
   Ref<Object> skin;       ///< the visible blade, a child of this object
   Ref<Object> ef_normal;  ///< shown while not boosted
