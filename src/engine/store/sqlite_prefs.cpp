@@ -34,7 +34,8 @@ void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
   sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-std::string quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
+// Appended, not "'" + key + "'": GCC 12's optimiser sees a false overlap in that form (-Wrestrict).
+std::string quoted(std::string_view key) { return std::string("'").append(key).append("'"); }
 
 bool exists(const std::string& p) {
   std::error_code ec;
