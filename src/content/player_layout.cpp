@@ -4,6 +4,7 @@
 
 #include "content/meshes.h"
 #include "content/only_in_play.h"
+#include "content/shown_with.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -98,6 +99,7 @@ Object* build_player_layout() {
   Object* ef_normal = create_object("ef_normal", blade);
   Object* halo = add_mesh(ef_normal, "halo", mesh_once(halo_id, halo_mesh), marker);
   halo->set_local_euler_angles({90, 0, 0});
+  halo->add_component<shown_with>()->target = Ref<Object>(skin);
   // Two rings tumbling about different axes: one mesh and one material, so one draw call.
   Object* ef_boost = create_object("ef_boost", blade);
   const Material fire = glow(color::hex(0xff8a1f, 0.92f));

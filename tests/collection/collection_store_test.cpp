@@ -62,8 +62,19 @@ TEST_F(CollectionStoreTest, AWinInAVariantAlreadyWonKeepsTheSelection) {
   EXPECT_EQ(record(1), "1,1,4");
 }
 
+TEST_F(CollectionStoreTest, AWinInTheSelectedVariantChangesNothingEvenWhenItIsNotAmongTheWon) {
+  // The search for the won variant starts at position 0, the selection.
+  util::saveStatue(6, 1);
+  util::saveStatue(6, 4);
+  util::saveStatueSelection(6, 3);  // a selection is not checked against the wins
+  ASSERT_EQ(record(6), "3,1,4");
+  util::saveStatue(6, 3);
+  EXPECT_EQ(record(6), "3,1,4");
+}
+
 TEST_F(CollectionStoreTest, KeysAreStatueAndTheNumberInDecimal) {
   util::saveStatue(12, 0);
+  EXPECT_EQ(util::statue_key(12), "statue12");
   EXPECT_TRUE(store.has_key("statue12"));
   EXPECT_FALSE(store.has_key("statue012"));
 }

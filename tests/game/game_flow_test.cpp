@@ -262,6 +262,46 @@ TEST_F(GameFlowTest, APressOnTheMainScreenStartsARunOnlyWithNothingOnTopAndOffTh
   EXPECT_TRUE(ui_manager::isOpen("game"));
 }
 
+TEST_F(GameFlowTest, ANewSubStageAndTheClearLetGoOfTheBladeAndTheClearHidesIt) {
+  load();
+  g().setToGame();
+  run_frames(1);
+  pointer& p = *pointer::instance;
+  Object* halo = p.ef_normal ? p.ef_normal->find_child("halo") : nullptr;
+  ASSERT_NE(halo, nullptr);
+  auto shown = [](Object* o) {
+    auto* r = o->get_component<mesh_renderer>();
+    return o->active_in_hierarchy() && r && r->enabled();
+  };
+  ASSERT_TRUE(shown(p.skin->find_child("blade_mesh")));
+  ASSERT_TRUE(shown(halo));
+  ASSERT_EQ(g().maxStageSub, 2);
+
+  // The finger stays down through the advance: the blade must not cut while the tower rises.
+  input::queue_pointer_down(0, {360, 640});
+  run_frames(1);
+  ASSERT_TRUE(p.isDown);
+  clear_sub_stage();
+  ASSERT_EQ(g().stageSub, 2);
+  EXPECT_FALSE(p.isDown);
+  run_frames(2);
+  EXPECT_FALSE(p.isDown) << "only a new press takes the blade again";
+
+  input::queue_pointer_up(0, {360, 640});
+  run_frames(1);
+  input::queue_pointer_down(0, {360, 640});
+  run_frames(1);
+  ASSERT_TRUE(p.isDown);
+  p.ty_int(2);
+  clear_sub_stage();
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  EXPECT_FALSE(p.isDown);
+  EXPECT_EQ(p.ty_int(), 0);
+  run_frames(1);
+  EXPECT_FALSE(p.skin->active_in_hierarchy()) << "the blade is hidden on the cleared screen";
+  EXPECT_FALSE(shown(halo)) << "and so is its halo";
+}
+
 TEST_F(GameFlowTest, OnEnteringMainTheBladeIsResetAndAtTheClearItIsCleared) {
   load();
   ASSERT_NE(pointer::instance, nullptr);
