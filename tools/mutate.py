@@ -131,7 +131,8 @@ def main():
                 verdict = "DOES NOT BUILD"
             else:
                 failed = failed_tests(scratch, m["filter"])
-                verdict = "killed by " + ", ".join(failed) if failed else "SURVIVED"
+                shown = ", ".join(failed[:6]) + (f" and {len(failed) - 6} more" if len(failed) > 6 else "")
+                verdict = "killed by " + shown if failed else "SURVIVED"
         finally:
             path.write_text(original, encoding="utf-8")
         if not verdict.startswith("killed"):

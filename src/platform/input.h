@@ -28,6 +28,8 @@ bool get_mouse_button(int button);
 bool get_mouse_button_up(int button);
 /// The primary pointer's last position (the mouse's while no finger holds it).
 vec2 mouse_position();
+/// The last pointer event came from the mouse (finger 0), not from a finger: hover feedback applies.
+bool mouse_moved_last();
 /// Touches resting or changing in this frame (ended ones are listed in the frame they end).
 const std::vector<Touch>& touches();
 int touch_count();

@@ -18,6 +18,7 @@ struct State {
   std::vector<int> keys_down;
   bool primary_down = false, primary_held = false, primary_up = false;
   int primary = -1;  // the finger that holds the primary pointer, -1 while none does
+  bool mouse_last = true;
   vec2 mouse;
 };
 State& st() {
@@ -40,6 +41,7 @@ void input_begin_frame() {
   s.keys_down.clear();
   s.primary_down = s.primary_up = false;
   for (const Event& e : s.queue) {
+    if (e.kind != EventKind::key && e.kind != EventKind::cancel) s.mouse_last = e.finger == 0;
     switch (e.kind) {
       case EventKind::down:
         if (Touch* t = find(e.finger)) { t->phase = TouchPhase::began; t->position = e.pos; }
@@ -83,6 +85,7 @@ bool get_mouse_button_down(int button) { return button == 0 && st().primary_down
 bool get_mouse_button(int button) { return button == 0 && st().primary_held; }
 bool get_mouse_button_up(int button) { return button == 0 && st().primary_up; }
 vec2 mouse_position() { return st().mouse; }
+bool mouse_moved_last() { return st().mouse_last; }
 const std::vector<Touch>& touches() { return st().touches; }
 int touch_count() { return static_cast<int>(st().touches.size()); }
 bool get_key_down(int key_code) {
