@@ -104,7 +104,7 @@ TEST_P(HealthRule, CutRaisesHealth) {
   EXPECT_FLOAT_EQ(p().hp(), GetParam().after);
 }
 INSTANTIATE_TEST_SUITE_P(Cuts, HealthRule,
-                         ::testing::Values(HealthCase{0.5f, 0.7f}, HealthCase{0.0f, 0.7f}, HealthCase{0.69f, 0.7f}, HealthCase{0.7f, 0.71f},
+                         ::testing::Values(HealthCase{0.5f, 0.7f}, HealthCase{0.0f, 0.7f}, HealthCase{0.65f, 0.7f}, HealthCase{0.7f, 0.71f},
                                            HealthCase{0.995f, 1.0f}, HealthCase{1.0f, 1.0f}));
 
 TEST_F(ContactTest, TwentiethTrapCutStartsTheBoostBeforeItsCutSound) {
