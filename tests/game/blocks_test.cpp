@@ -62,7 +62,9 @@ TEST_F(BlocksTest, LastPlainBlockOfARowThrowsItsTrapsWithOneEffect) {
   EXPECT_EQ(lane_effects(), 1);
   for (size_t i = 0; i < tower().object()->child_count(); ++i) {
     Object* e = tower().object()->child(i);
-    if (e->get_component<ef>()) EXPECT_FLOAT_EQ(e->position().y, -0.45f) << "the lane effect stands at the blade's height";
+    if (e->get_component<ef>()) {
+      EXPECT_FLOAT_EQ(e->position().y, -0.45f) << "the lane effect stands at the blade's height";
+    }
   }
   EXPECT_EQ(g().bestScore(), score + 36);
   EXPECT_EQ(tower().leftObjNum, left - 36);
