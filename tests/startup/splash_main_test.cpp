@@ -157,7 +157,7 @@ TEST_F(SplashTest, AFiveSecondClipEndsOnceAt4_7AndLoadsAgain1_4SecondsLater) {
 TEST_F(SplashTest, AClipUnderAThirdOfASecondEndsInTheFirstFrame) {
   std::string path = clip_file("short.ogv", 10, 2);
   auto* vp = create_object("splash")->add_component<video_player>();
-  splash_main* sm = splash(vp);
+  splash_main* sm = splash(vp, true);  // kept through the load, so its flag can still be read
   sm->clip_android = VideoClip{path};
   frames(1);
   EXPECT_EQ(video_end, 1);
