@@ -1,7 +1,7 @@
 #pragma once
-// Layout helper: shows its object's renderer only while `target` is active in the hierarchy. The
-// blade's halo goes with the blade's skin, which the clear hides, so that it never hangs in the air
-// on the cleared screen.
+// Layout helper: draws its object's mesh only while another object (the blade's skin) is shown.
+// The blade's halo stands beside the skin rather than under it, so hiding the blade at the clear
+// would otherwise leave the halo hanging in front of the revealed statue.
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -9,11 +9,12 @@ namespace unveil {
 
 class shown_with : public Behaviour<shown_with> {
  public:
-  Ref<Object> target;  ///< (layout)
+  Ref<Object> other;
   void update() override {
-    if (auto* r = object()->get_component<mesh_renderer>()) r->set_enabled(target && target->active_in_hierarchy());
+    bool shown = other && other->active_self();
+    if (auto* r = object()->get_component<mesh_renderer>()) r->set_enabled(shown);
   }
-  void remap_refs(const RefRemap& m) override { m(target); }
+  void remap_refs(const RefRemap& m) override { m(other); }
 };
 
 }  // namespace unveil

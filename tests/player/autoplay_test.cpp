@@ -15,6 +15,7 @@
 #include "app/autoplay.h"
 #include "collection/util.h"
 #include "engine/core/world.h"
+#include "platform/input.h"
 #include "support/game_scene_fixture.h"
 
 extern char** environ;
@@ -22,16 +23,24 @@ extern char** environ;
 namespace unveil {
 namespace {
 
-class AutoplayTest : public testing::GameSceneTest, public ::testing::WithParamInterface<AutoplayInput> {
+class AutoplayTest : public testing::GameSceneTest {
  protected:
   void start(uint64_t seed) {
     load(seed);
     World::get().hooks().before_frame = [this] { player.step(); };
   }
-  Autoplayer player{GetParam()};
+  void TearDown() override {
+    World::get().hooks().before_frame = {};
+    GameSceneTest::TearDown();
+  }
+  Autoplayer player;
 };
 
-TEST_P(AutoplayTest, ClearsStageOneFromAFreshStore) {
+/// The same player by mouse and by touch.
+class AutoplayInputTest : public AutoplayTest, public ::testing::WithParamInterface<AutoplayInput> {};
+
+TEST_P(AutoplayInputTest, ClearsStageOneFromAFreshStore) {
+  player.set_input(GetParam());
   start(1);
   ASSERT_EQ(g().bestStage(), 1);
   const int statue = tower().statueNum, variant = tower().texNum;
@@ -52,8 +61,30 @@ TEST_P(AutoplayTest, ClearsStageOneFromAFreshStore) {
   EXPECT_EQ(*record, (std::vector<int>{variant, variant}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ByMouseAndByTouch, AutoplayTest, ::testing::Values(AutoplayInput::mouse, AutoplayInput::touch),
+INSTANTIATE_TEST_SUITE_P(ByMouseAndByTouch, AutoplayInputTest, ::testing::Values(AutoplayInput::mouse, AutoplayInput::touch),
                          [](const auto& info) { return info.param == AutoplayInput::touch ? "touch" : "mouse"; });
+
+TEST_F(AutoplayTest, AHumanHandLiftsBetweenSubStagesAndStillClears) {
+  const Autoplayer::HumanHand hand;
+  player = Autoplayer(hand, 7);
+  start(2);
+  int64_t advanced = -1, regripped = -1;
+  int64_t f = 0;
+  for (; f < 60 * 180 && g().bestStage() == 1; ++f) {
+    const int sub = g().stageSub;
+    run_frames(1);
+    if (g().stageSub != sub && advanced < 0) advanced = f;
+    if (advanced >= 0 && f > advanced + 1 && f <= advanced + hand.lift_min) {
+      ASSERT_FALSE(input::get_mouse_button(0)) << "the finger is up " << f - advanced << " frames after the advance";
+    }
+    if (advanced >= 0 && regripped < 0 && f > advanced + 1 && input::get_mouse_button(0)) regripped = f;
+  }
+  EXPECT_EQ(g().bestStage(), 2) << "cleared in " << f << " frames";
+  EXPECT_EQ(player.stats().game_overs, 0);
+  ASSERT_GE(advanced, 0);
+  EXPECT_GT(regripped - advanced, hand.lift_min);
+  EXPECT_LE(regripped - advanced, hand.lift_max + 4) << "and grips again a moment later";
+}
 
 /// Removes `"key": value, ` from a one-line JSON report.
 void drop_field(std::string& text, const std::string& key) {
@@ -96,7 +127,7 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
   std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
                                               : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
-  const std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice").string();
+  const std::string dir = (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice." + std::to_string(getpid()))).string();
   // Wall times aside, a seeded run reports the same every time.
   auto stable = [](std::string text) {
     drop_field(text, "wall_seconds");
@@ -116,6 +147,7 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
   std::string by_mouse = first;
   drop_field(by_mouse, "autoplay_input");
   EXPECT_EQ(by_touch, by_mouse);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

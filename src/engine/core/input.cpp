@@ -46,8 +46,14 @@ void input_begin_frame() {
       case EventKind::down:
         if (Touch* t = find(e.finger)) { t->phase = TouchPhase::began; t->position = e.pos; }
         else s.touches.push_back({e.finger, e.pos, TouchPhase::began});
-        // The first finger down while none holds the primary pointer takes it until it lifts.
-        if (s.primary < 0) { s.primary = e.finger; s.primary_down = true; s.primary_held = true; s.mouse = e.pos; }
+        // The first finger down while none holds the primary pointer takes it until it lifts (a
+        // second down of that finger, its lift lost, is a new press).
+        if (s.primary < 0 || s.primary == e.finger) {
+          s.primary = e.finger;
+          s.primary_down = true;
+          s.primary_held = true;
+          s.mouse = e.pos;
+        }
         break;
       case EventKind::move:
         if (Touch* t = find(e.finger)) {
