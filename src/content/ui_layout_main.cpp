@@ -1,5 +1,6 @@
 // The main screen: best score, the stage to play, the sound and vibration switches, the start hint,
 // the version and (developer builds) the statue field.
+#include "collection/bt_statue.h"
 #include "content/ui_build.h"
 #include "content/ui_layout_parts.h"
 #include "hud/tx_bestScore.h"
@@ -10,6 +11,7 @@
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeQuitOpen.h"
 #include "ui/ui_main.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_texts.h"
 
 namespace unveil::ui_layout {
@@ -86,6 +88,17 @@ void build_start_hint(Object* safe) {
   ver->object()->add_component<tx_version>()->tx = ver;
 }
 
+/// Dock slot 0: the collection, with the new-item badge on its shoulder.
+void build_collection_button(Object* safe) {
+  button* bt = round_button(safe, "bt_statue", dock_slot(0), Look::chip, icon::picture,
+                            [] { ui_manager::open("collection"); });
+  Object* badge = node(bt->object(), "gbj_new", at({1, 1}, {6, 6}, {38, 38}, {1, 1}));
+  paint(badge, kWhite, Sprite::circle_shape());
+  paint(node(badge, "dot", fill(5)), kAccent, Sprite::circle_shape());
+  badge->set_active(false);
+  bt->object()->add_component<bt_statue>()->gbj_new = badge;
+}
+
 void build_dev_field(Object* safe, Object* screen, bool dev) {
   Object* box = node(safe, "dev_statue", at({0, 0}, {kMargin, 24}, {232, 96}, {0, 0}));
   paint(box, kPaper, Sprite::rounded_rect(24), true);
@@ -111,6 +124,7 @@ void build_main(Object* screen, Object* quit_dialog, const ContentOptions& optio
   build_top_bar(safe);
   build_title(safe);
   build_start_hint(safe);
+  build_collection_button(safe);
   build_dev_field(safe, screen, options.dev);
 }
 

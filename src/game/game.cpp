@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "collection/bt_statue.h"
 #include "collection/util.h"
 #include "game/boxColl.h"
 #include "game/map.h"
@@ -137,6 +138,7 @@ void game::setWasRate() { wasRate(true); }
 
 void game::resetAll() {
   prefs().delete_all();
+  bt_statue::hasNew = false;  // the badge announced a record that is gone
   scenes::load_scene("game");
 }
 

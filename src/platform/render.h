@@ -172,6 +172,9 @@ struct Camera {
   color background_top = color::hex(0x8fd3f4);
   color background_bottom = color::hex(0xfbe3c4);
   int order = 0;  ///< lower orders draw first; equal orders keep list order
+  /// Drawn after the screen quads, so its layers stand in front of the UI (3D objects shown on a
+  /// screen); every camera without it draws first, in order, then the quads, then these in order.
+  bool over_ui = false;
   bool enabled = true;
 
   /// The GL-style view matrix (right-handed eye space looking down -z).
@@ -283,7 +286,8 @@ class Renderer {
 
   /// Starts a frame into a target of `width` x `height` pixels; resets the stats.
   virtual void begin_frame(int width, int height) = 0;
-  /// Draws every enabled camera of the list in order, then its screen quads.
+  /// Draws every enabled camera of the list in order, then its screen quads, then the cameras
+  /// that draw over the UI.
   virtual void submit(const RenderList& list) = 0;
   /// Finishes the frame (presents it when there is a window).
   virtual void end_frame() = 0;
@@ -387,6 +391,7 @@ class camera : public Behaviour<camera> {
   void rect(ViewRect r) { _rect = r; }
   uint32_t culling_mask = render_layers::kEverything;
   int depth = 0;  ///< lower depths draw first
+  bool over_ui = false;  ///< drawn after the UI (see Camera::over_ui)
   CameraClear clear = CameraClear::background;
   color background_top = color::hex(0x8fd3f4);
   color background_bottom = color::hex(0xfbe3c4);

@@ -32,6 +32,9 @@ constexpr Entry kEnglish[] = {
     {"quit_yes", "QUIT"},
     {"quit_no", "STAY"},
     {"dev_statue", "statue #"},
+    {"collection", "COLLECTION"},
+    {"collection_hint", "Clear stages to unveil statues.\nTap a statue's card to change its colours."},
+    {"collection_colours", "COLOURS"},
 };
 }  // namespace
 

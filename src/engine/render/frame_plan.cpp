@@ -97,7 +97,11 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
   order.clear();
   for (const Camera& c : list.cameras)
     if (c.enabled) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->order < b->order; });
+  // Drawing order: the cameras under the UI, then (after the screen quads) those over it.
+  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) {
+    if (a->over_ui != b->over_ui) return !a->over_ui;
+    return a->order < b->order;
+  });
 
   for (const Camera* cam : order) {
     if (camera_count == out.cameras.size()) out.cameras.emplace_back();

@@ -47,7 +47,7 @@ struct CameraPlan {
 
 struct Plan {
   std::vector<Instance> instances;
-  std::vector<CameraPlan> cameras;  ///< enabled cameras in drawing order
+  std::vector<CameraPlan> cameras;  ///< enabled cameras in drawing order (over-UI ones last)
   int skipped = 0;
 
   // Scratch space for sorting, kept to avoid allocations.

@@ -220,13 +220,18 @@ class GlRenderer final : public Renderer {
     upload_sprites(list);
 
     bool shadow_on = false;
+    bool quads_drawn = false;
     for (const CameraPlan& cp : plan_.cameras) {
+      if (cp.camera->over_ui && !quads_drawn) {
+        draw_screen_quads(list);
+        quads_drawn = true;
+      }
       if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
       if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
       glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
-    draw_screen_quads(list);
+    if (!quads_drawn) draw_screen_quads(list);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
   }

@@ -144,7 +144,7 @@ void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
   if ((img.fill == image::fill_method::horizontal || img.fill == image::fill_method::vertical) &&
       (clip.w <= 0 || clip.h <= 0))
     return;
-  const float px_scale = std::min(n.xform.scale.x, n.xform.scale.y);
+  const float px_scale = std::min(std::fabs(n.xform.scale.x), std::fabs(n.xform.scale.y));
   const Sprite& s = img.sprite;
   const float cy = ShapeAtlas::kCenterY, ar = ShapeAtlas::kRadius;
 
@@ -193,7 +193,8 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   if (tint.a <= 0.001f) return;
   const TextEntry* te = text_entry(t, n);
   if (!te) return;
-  const float kx = n.xform.scale.x / n.units_to_px, ky = n.xform.scale.y / n.units_to_px;
+  // Mirrored rows keep their glyphs readable: only the rectangle flips.
+  const float kx = std::fabs(n.xform.scale.x) / n.units_to_px, ky = std::fabs(n.xform.scale.y) / n.units_to_px;
   float w = te->width * kx, h = te->height * ky;
   const Rect& R = n.screen;
   int ah = text_align_h(t.alignment), av = text_align_v(t.alignment);
