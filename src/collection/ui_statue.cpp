@@ -81,14 +81,9 @@ Sequence ui_statue::co_setup() {
     const float h = st ? st->height : 3.0f;
     if (st)
       if (const Material* mat = material_at(m->ar_statueMat, (*record)[0], "statue material")) st->setMat(*mat);
-    if (Object* model = inst->child(0)) {
-      if (st && st->isVertical) {
-        model->rotate({90, 0, 0});
-        model->set_local_position(model->local_position() + vec3(-0.35f * h, 0.3f * h, 0));
-      } else {
-        model->set_local_position(model->local_position() + vec3(0, 0.5f * h, 0));
-      }
-    }
+    // Every statue stands centred on its node, the tall ones too: laid down (a quarter turn about
+    // the model's own x) they would swing round the turning axis through both sides' rows.
+    if (Object* model = inst->child(0)) model->set_local_position(model->local_position() + vec3(0, 0.5f * h, 0));
     inst->set_local_scale({1.2f, 1.2f, 1.2f});
     inst->set_local_position(inst->local_position() + column_offset(gapY, count));
     stand_and_turn(inst);

@@ -24,7 +24,7 @@ MeshData make_drape(int folds, int segments, int rings) {
   MeshData m;
   segments = std::max(8, segments);
   rings = std::max(4, rings);
-  const float bottom = -0.64f, top = 0.68f;
+  const float bottom = -0.42f, top = 0.64f;
   const int cols = segments + 1;
   for (int i = 0; i <= rings; ++i) {
     const float t = static_cast<float>(i) / rings;

@@ -5,8 +5,8 @@
 namespace unveil {
 
 /// A sheet thrown over a statue: a rounded crown on a body that widens to the ground, gathered
-/// into `folds` pleats that deepen towards the hem. Centred on the origin, about 1.3 tall and
-/// 0.5 in radius at the hem; open at the bottom.
+/// into `folds` pleats that deepen towards the hem. From y -0.42 to 0.64, 0.5 in radius at the
+/// hem, open at the bottom: over a statue scaled to 2.8 / 2.3 of it, its plinth shows below.
 MeshData make_drape(int folds = 7, int segments = 84, int rings = 22);
 /// make_drape() uploaded once per renderer.
 MeshId drape_mesh();

@@ -123,7 +123,7 @@ Object* build_collection(Object* root) {
   auto* scroll = list->add_component<scroll_rect>();
   Object* content = node(list, "tr_content", top_band(0, 0));
   scroll->content = content->get_component<rect_transform>();
-  auto* hint = label(content, "hint", top_band(40, 96, 72), get("collection_hint"), Type::body, kWhite);
+  auto* hint = label(content, "hint", top_band(200, 96, 72), get("collection_hint"), Type::body, kWhite);
   hint->color.a = 0.72f;
   hint->line_spacing = 1.1f;
 
