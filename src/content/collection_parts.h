@@ -18,6 +18,20 @@ class close_on_start : public Behaviour<close_on_start> {
   void start() override { object()->set_active(false); }
 };
 
+/// Hides `covered` while its object is open: a full-screen screen over another stops paying for
+/// drawing what it hides.
+class hide_while_open : public Behaviour<hide_while_open> {
+ public:
+  Ref<Object> covered;
+  void on_enable() override {
+    if (covered) covered->set_active(false);
+  }
+  void on_disable() override {
+    if (covered) covered->set_active(true);
+  }
+  void remap_refs(const RefRemap& m) override { m(covered); }
+};
+
 /// Wires the button on its object to deliver `message` to the object's own components (so a
 /// row copied from a template calls its own row).
 class message_on_click : public Behaviour<message_on_click> {

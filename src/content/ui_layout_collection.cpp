@@ -144,6 +144,7 @@ Object* build_collection(Object* root) {
   cam->culling_mask = render_layers::bit(render_layers::index(kLayer));
   cam->over_ui = true;
   cam->clear = CameraClear::depth;
+  cam->shadows = false;  // the column stands far outside the sun's shadow box
   cam->near_z = 1;
   cam->far_z = 30;
   cam_obj->add_component<camera_on_rect>()->target = list->get_component<rect_transform>();
@@ -163,6 +164,8 @@ Object* build_collection(Object* root) {
   us->tr_3d = column;
   us->tr_content = content->get_component<rect_transform>();
   us->layer_3d = kLayer;
+  if (Object* main = root->find_child("main"))
+    if (Object* main_safe = main->find_child("safe")) screen->add_component<hide_while_open>()->covered = main_safe;
   screen->add_component<close_on_start>();
   return screen;
 }

@@ -175,6 +175,9 @@ struct Camera {
   /// Drawn after the screen quads, so its layers stand in front of the UI (3D objects shown on a
   /// screen); every camera without it draws first, in order, then the quads, then these in order.
   bool over_ui = false;
+  /// False: no shadow pass for this camera and no shadows in its view (a view whose objects lie
+  /// outside the light's shadow box would only pay for an empty one).
+  bool shadows = true;
   bool enabled = true;
 
   /// The GL-style view matrix (right-handed eye space looking down -z).
@@ -392,6 +395,7 @@ class camera : public Behaviour<camera> {
   uint32_t culling_mask = render_layers::kEverything;
   int depth = 0;  ///< lower depths draw first
   bool over_ui = false;  ///< drawn after the UI (see Camera::over_ui)
+  bool shadows = true;   ///< see Camera::shadows
   CameraClear clear = CameraClear::background;
   color background_top = color::hex(0x8fd3f4);
   color background_bottom = color::hex(0xfbe3c4);

@@ -117,7 +117,7 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 
     // Shadow casters: only what this camera shows casts, so cameras that look at different
     // layers (a gallery of statues at one spot) do not shade each other's objects.
-    if (list.light.shadows) {
+    if (list.light.shadows && cam->shadows) {
       const CameraPlan* prev = nullptr;
       for (size_t k = camera_count - 1; k-- > 0;)
         if (out.cameras[k].rect.w > 0 && out.cameras[k].rect.h > 0) {
