@@ -122,14 +122,14 @@ class CollectionByTouchTest : public ScreensTest {
 
 TEST_F(CollectionByTouchTest, OpenScrollTapARowAndGoBack) {
   store.set_string("statue3", "0,0,4");
-  store.set_string("statue9", "2,2");
+  store.set_string("statue9", "2,2,3");
   load(5);
   touch_tap(centre(control("main", "bt_statue")));
   run_frames(3);
   ASSERT_TRUE(ui_manager::isOpen("collection")) << "the dock's collection button opened it";
   ui_statue& screen = *ui_statue::instance;
   ASSERT_EQ(screen.ar_list_statue.size(), 2u);
-  EXPECT_EQ(screen.tx_collect->get_text(), "3 / 72");
+  EXPECT_EQ(screen.tx_collect->get_text(), "4 / 72");
   EXPECT_FALSE(util::instance->cam_ingame->active_self());
 
   // Drag the list up by half a row's height.
@@ -145,9 +145,9 @@ TEST_F(CollectionByTouchTest, OpenScrollTapARowAndGoBack) {
   EXPECT_NEAR(screen.tr_content->world_position().y, top_before + row_gap * 0.5f / 128, 0.1f) << "the list scrolled";
   EXPECT_NEAR(screen.tr_3d->position().y, screen.tr_content->world_position().y + screen.sy, 1e-3f);
 
-  // Tap the second row: statue 9 has one won variant and keeps it; statue 3's row steps to 4.
+  // Tap the second (mirrored) row, then the first: each steps its statue to the next variant.
   touch_tap(centre(second_card));
-  EXPECT_EQ(prefs().get_string("statue9"), "2,2");
+  EXPECT_EQ(prefs().get_string("statue9"), "3,2,3");
   touch_tap(centre(first_card));
   EXPECT_EQ(prefs().get_string("statue3"), "4,0,4");
   auto* st = screen.ar_statue[0]->get_component<statue>();
