@@ -47,6 +47,7 @@ class CollectionRenderTest : public ScreensTest {
     renderer_.reset();
     context_.reset();
   }
+  /// Draws the current frame; writes it as a PNG unless `name` is empty.
   Image shoot(const std::string& name) {
     RenderList list;
     fill_render_list(list);
@@ -56,7 +57,7 @@ class CollectionRenderTest : public ScreensTest {
     renderer_->end_frame();
     Image img;
     EXPECT_TRUE(renderer_->read_pixels(img));
-    EXPECT_TRUE(write_png(img, shot_path(name)));
+    if (!name.empty()) EXPECT_TRUE(write_png(img, shot_path(name)));
     return img;
   }
   std::unique_ptr<GlContext> context_;
@@ -112,7 +113,7 @@ TEST_F(CollectionRenderTest, EmptyCollection) {
   load(5);
   bt_statue::hasNew = true;
   run_frames(1);
-  Image main = shoot("collection-badge.png");
+  Image main = shoot("");
   color badge = main.pixel(static_cast<int>(centre(control("main", "dot")).x), kH - static_cast<int>(centre(control("main", "dot")).y));
   EXPECT_GT(badge.r, 0.9f);
   EXPECT_LT(badge.b, 0.4f) << "the accent dot of the new-item badge on the collection button";
