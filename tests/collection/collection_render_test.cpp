@@ -57,7 +57,9 @@ class CollectionRenderTest : public ScreensTest {
     renderer_->end_frame();
     Image img;
     EXPECT_TRUE(renderer_->read_pixels(img));
-    if (!name.empty()) EXPECT_TRUE(write_png(img, shot_path(name)));
+    if (!name.empty()) {
+      EXPECT_TRUE(write_png(img, shot_path(name)));
+    }
     return img;
   }
   std::unique_ptr<GlContext> context_;

@@ -180,7 +180,11 @@ TEST_F(GlRender, OverUiCameraDrawsItsLayerInFrontOfTheScreenQuads) {
   over.viewport = {0.5f, 0, 0.5f, 1};  // the right half only
   over.order = -5;  // over the UI whatever its order
   list.cameras = {over, world};
-  list.screen_quads.push_back({0, 0, 40, 20, {0, 1, 0, 1}});  // the UI: green over everything
+  ScreenQuad ui;  // the UI: green over everything
+  ui.w = 40;
+  ui.h = 20;
+  ui.tint = {0, 1, 0, 1};
+  list.screen_quads.push_back(ui);
 
   Image img = draw(list, 40, 20);
   EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.1f) << "the over-UI camera's box in front of the UI";

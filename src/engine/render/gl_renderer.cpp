@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/frame_plan.h"
@@ -9,6 +10,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_targets.h"
+#include "engine/render/gl_video_pass.h"
 #include "engine/core/slot_table.h"
 #include "platform/log.h"
 
@@ -57,6 +59,7 @@ class GlRenderer final : public Renderer {
 
   bool init(std::string* error) {
     if (!render_detail::build_programs(programs_, error)) return false;
+    if (!video_.init(error)) return false;
     GLint max_samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     samples_ = std::clamp(options_.msaa_samples, 1, std::max(1, static_cast<int>(max_samples)));
@@ -107,6 +110,7 @@ class GlRenderer final : public Renderer {
     frame_.release();
     shadow_.release();
     render_detail::destroy_programs(programs_);
+    video_.release();
   }
 
   // -- resources --------------------------------------------------------------------------------
@@ -157,11 +161,17 @@ class GlRenderer final : public Renderer {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as given, so uv (0, 0) samples the first (top) row of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
+    if (d.format == TextureFormat::r8 || d.format == TextureFormat::coverage8)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, d.width, d.height, 0, GL_RED, GL_UNSIGNED_BYTE, d.rgba);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (d.smooth) {
+    if (d.smooth && !d.mipmaps) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (d.smooth) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -170,11 +180,50 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     auto k = textures_.insert(t);
+    texture_info_[t] = {d.width, d.height, d.format, d.smooth && d.mipmaps};
     return {k.index, k.generation};
   }
 
   void destroy_texture(TextureId id) override {
-    if (auto t = textures_.take(id.index, id.generation)) glDeleteTextures(1, &*t);
+    if (auto t = textures_.take(id.index, id.generation)) {
+      texture_info_.erase(*t);
+      glDeleteTextures(1, &*t);
+    }
+  }
+
+  bool update_texture(TextureId id, const uint8_t* texels, int stride) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    if (!t || !texels) {
+      log_warning_once("render: update of a destroyed texture");
+      return false;
+    }
+    const TextureInfo& info = texture_info_[*t];
+    const int bpp = info.format == TextureFormat::rgba8 ? 4 : 1;
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride > 0 ? stride / bpp : 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, bpp == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (info.smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+  }
+
+  bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    const TextureInfo* info = t ? &texture_info_[*t] : nullptr;
+    if (!info || !texels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > info->width || y + h > info->height) {
+      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, info->format == TextureFormat::rgba8 ? GL_RGBA : GL_RED,
+                    GL_UNSIGNED_BYTE, texels);
+    if (info->smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
   }
 
   // -- frame ------------------------------------------------------------------------------------
@@ -220,18 +269,23 @@ class GlRenderer final : public Renderer {
     upload_sprites(list);
 
     bool shadow_on = false;
-    bool quads_drawn = false;
+    bool ui_drawn = false;
+    // The video and the screen quads go between the cameras under the UI and those over it.
+    auto draw_ui = [&] {
+      int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
+      stats_.draw_calls += video_calls;
+      stats_.video_quads += video_calls;
+      draw_screen_quads(list);
+      ui_drawn = true;
+    };
     for (const CameraPlan& cp : plan_.cameras) {
-      if (cp.camera->over_ui && !quads_drawn) {
-        draw_screen_quads(list);
-        quads_drawn = true;
-      }
+      if (cp.camera->over_ui && !ui_drawn) draw_ui();
       if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
       if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
       glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
-    if (!quads_drawn) draw_screen_quads(list);
+    if (!ui_drawn) draw_ui();
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
   }
@@ -583,7 +637,8 @@ class GlRenderer final : public Renderer {
     for (size_t i = 1; i <= list.screen_quads.size(); ++i) {
       if (i < list.screen_quads.size() && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
       GLuint tex = texture_of(list.screen_quads[run].texture);
-      glUniform1i(programs_.screen.has_texture, tex ? 1 : 0);
+      const bool coverage = tex && texture_info_[tex].format == TextureFormat::coverage8;
+      glUniform1i(programs_.screen.has_texture, !tex ? 0 : coverage ? 2 : 1);
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run * 6), static_cast<GLsizei>((i - run) * 6));
       ++stats_.draw_calls;
@@ -603,6 +658,13 @@ class GlRenderer final : public Renderer {
   render_detail::ShadowTarget shadow_;
   SlotTable<GlMesh> meshes_;
   SlotTable<GLuint> textures_;
+  struct TextureInfo {
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::rgba8;
+    bool smooth = true;  // with mipmaps to keep up to date
+  };
+  std::unordered_map<GLuint, TextureInfo> texture_info_;
+  render_detail::VideoPass video_;
   render_detail::Plan plan_;
   mat4 light_view_proj_;
   GLuint instance_vbo_ = 0, sprite_vbo_ = 0, screen_vbo_ = 0;
