@@ -89,7 +89,9 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
   std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
                                               : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
-  const std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice").string();
+  // Our own process id in the name: test runs of other checkouts on this machine share /tmp.
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice_" + std::to_string(getpid()))).string();
   const std::string first = seeded_report(bin, dir);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
   EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
