@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "collection/list_statue.h"
 #include "platform/device.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -30,6 +31,27 @@ class hide_while_open : public Behaviour<hide_while_open> {
     if (covered) covered->set_active(true);
   }
   void remap_refs(const RefRemap& m) override { m(covered); }
+};
+
+/// Rings the icon of the variant a collection row has on display: `halo` moves under that icon
+/// (a sibling drawn before the icons) and hides while the row shows no won variant.
+class selected_halo : public Behaviour<selected_halo> {
+ public:
+  Ref<list_statue> row;
+  Ref<rect_transform> halo;
+  void update() override {
+    if (!row || !halo) return;
+    const int32_t at = row->texSelection;
+    Object* icon = nullptr;
+    if (at >= 0 && static_cast<size_t>(at) < row->ar_info.size()) {
+      const int32_t v = row->ar_info[static_cast<size_t>(at)];
+      if (v >= 0 && static_cast<size_t>(v) < row->ar_texIcon.size()) icon = row->ar_texIcon[static_cast<size_t>(v)].get();
+    }
+    auto* place = icon ? icon->get_component<rect_transform>() : nullptr;
+    halo->object()->set_active(place != nullptr);
+    if (place) halo->anchored_position = place->anchored_position;
+  }
+  void remap_refs(const RefRemap& m) override { m(row); m(halo); }
 };
 
 /// Wires the button on its object to deliver `message` to the object's own components (so a

@@ -63,15 +63,26 @@ Object* build_row_template() {
   cap->wrap = false;
   cap->shrink_to_fit = true;
   TowerVariants v = tower_variants();
-  for (int k = 0; k < kVariantCount; ++k) {
+  auto place = [](int k) {
     const float x = -84 + 84 * static_cast<float>(k % 3), y = -98 - 84 * static_cast<float>(k / 3);
-    Place p = at({0.5f, 1}, {x, y}, {kIcon, kIcon}, {0.5f, 0.5f});
-    Object* socket = node(card, "socket" + std::to_string(k), p);
+    return at({0.5f, 1}, {x, y}, {kIcon, kIcon}, {0.5f, 0.5f});
+  };
+  for (int k = 0; k < kVariantCount; ++k) {
+    Object* socket = node(card, "socket" + std::to_string(k), place(k));
     paint(socket, kSocket, Sprite::circle_shape());
     Object* hole = node(socket, "hole", fill(6));
     paint(hole, kBackdrop, Sprite::circle_shape());
-
-    Object* icon = node(card, "icon" + std::to_string(k), p);
+  }
+  // The variant on display gets a white ring round its icon.
+  Place ring = place(0);
+  ring.size = {kIcon + 16, kIcon + 16};
+  Object* halo = node(card, "halo", ring);
+  paint(halo, kWhite, Sprite::circle_shape());
+  auto* sh = row->add_component<selected_halo>();
+  sh->row = ls;
+  sh->halo = halo->get_component<rect_transform>();
+  for (int k = 0; k < kVariantCount; ++k) {
+    Object* icon = node(card, "icon" + std::to_string(k), place(k));
     auto* it = icon->add_component<icon_tex>();
     it->img_o = paint(icon, v.block[static_cast<size_t>(k)].base_color, Sprite::circle_shape());
     Object* inner = node(icon, "inner", fill(12));

@@ -126,6 +126,10 @@ TEST_F(CollectionScreenTest, TappingARowStepsThroughTheWonVariantsAndStoresEachC
     touch(row->find_child("card"));
     EXPECT_EQ(shown_material(column()->child(0)), tower().ar_statueMat[static_cast<size_t>(s.shown)]) << s.stored;
     EXPECT_EQ(record(4), s.stored);
+    Object* card = row->find_child("card");
+    EXPECT_EQ(card->find_child("halo")->get_component<rect_transform>()->anchored_position,
+              card->find_child("icon" + std::to_string(s.shown))->get_component<rect_transform>()->anchored_position)
+        << "the ring marks the variant on display";
   }
 }
 
