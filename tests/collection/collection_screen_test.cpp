@@ -160,12 +160,14 @@ TEST_F(CollectionScreenTest, TheGameCameraIsOffWhileOpenAndBackOnAfterEitherWayO
   for (bool by_key : {false, true}) {
     open_collection();
     EXPECT_FALSE(game_camera()->active_self());
+    EXPECT_FALSE(ui_manager::getGbj("main")->find_child("safe")->active_self()) << "the main screen's content it covers";
     EXPECT_EQ(stack_size(), 2u);
     if (by_key) back();
     else touch(control("collection", "bt_back"));
     EXPECT_FALSE(ui_manager::isOpen("collection")) << by_key;
     EXPECT_TRUE(game_camera()->active_self()) << by_key;
     EXPECT_TRUE(ui_manager::isOpen("main")) << by_key;
+    EXPECT_TRUE(ui_manager::getGbj("main")->find_child("safe")->active_self()) << by_key;
     EXPECT_EQ(stack_size(), 1u) << by_key;
     run_frames(1);
     EXPECT_EQ(column()->child_count(), 0u) << "what the opening built is gone";
