@@ -35,6 +35,10 @@ constexpr Entry kEnglish[] = {
     {"collection", "COLLECTION"},
     {"collection_hint", "Clear stages to unveil statues.\nTap a statue's card to change its colours."},
     {"collection_colours", "COLOURS"},
+    {"hint_lift", "Lift your finger and drag again"},
+    {"guide_drag", "Hold and drag: up and down picks the row, sideways turns the tower"},
+    {"guide_traps", "Cut the dark striped blocks to fill the boost"},
+    {"run_gain", "{n} this run"},
 };
 }  // namespace
 
