@@ -254,3 +254,26 @@ TEST_F(CollectionScreenTest, TheColumnFollowsTheListAsItScrollsAndGlides) {
 
 }  // namespace
 }  // namespace unveil::testing
+
+namespace unveil::testing {
+namespace {
+
+// A damaged record (a variant the game does not have, a stray piece) is shown as far as it goes:
+// the statue keeps its template's look for the unknown variant, the known icons show, one line
+// names the problem, and nothing stored changes by opening.
+TEST_F(CollectionScreenTest, ARecordWithAnUnknownVariantIsShownAsFarAsItGoes) {
+  store.set_string("statue6", "9,1,x,9");
+  load(5);
+  open_collection();
+  ASSERT_EQ(screen().ar_list_statue.size(), 1u);
+  const auto& icons = screen().ar_list_statue[0]->ar_texIcon;
+  for (size_t v = 0; v < icons.size(); ++v) EXPECT_EQ(icons[v]->active_self(), v == 1) << v;
+  EXPECT_EQ(screen().tx_collect->get_text(), "2 / 72");
+  EXPECT_EQ(record(6), "9,1,x,9");
+  bool named = false;
+  for (const std::string& l : log) named = named || l.find("variant 9") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+}  // namespace
+}  // namespace unveil::testing
