@@ -1,5 +1,7 @@
 #include "content/collection_meshes.h"
 
+#include "content/meshes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -64,6 +66,12 @@ MeshData make_drape(int folds, int segments, int rings) {
 MeshId drape_mesh() {
   static MeshId id;
   if (!id || !active_renderer().mesh_alive(id)) id = active_renderer().create_mesh(make_drape());
+  return id;
+}
+
+MeshId drape_cord_mesh() {
+  static MeshId id;
+  if (!id || !active_renderer().mesh_alive(id)) id = active_renderer().create_mesh(make_torus(0.37f, 0.022f, 48, 8));
   return id;
 }
 

@@ -10,5 +10,7 @@ namespace unveil {
 MeshData make_drape(int folds = 7, int segments = 84, int rings = 22);
 /// make_drape() uploaded once per renderer.
 MeshId drape_mesh();
+/// The cord tied round the cloth's shoulders (a thin ring in the xz plane, radius 0.37).
+MeshId drape_cord_mesh();
 
 }  // namespace unveil

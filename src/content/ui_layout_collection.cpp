@@ -36,6 +36,18 @@ Object* build_veil_template() {
   Object* root = create_template("collectVeil");
   root->set_layer(render_layers::index(kLayer));  // created under statues already on the layer
   root->add_component<mesh_renderer>()->mesh = drape_mesh();
+  // A gold cord tied round its shoulders: wrapped, waiting to be unveiled.
+  Object* cord = create_object("cord", root);
+  cord->set_layer(root->layer());
+  cord->set_local_position({0, 0.34f, 0});
+  auto* mr = cord->add_component<mesh_renderer>();
+  mr->mesh = drape_cord_mesh();
+  Material gold;
+  gold.base_color = color::hex(0xf2c14e);
+  gold.emissive = color(0.12f, 0.08f, 0.0f);
+  gold.gloss = 1.0f;
+  gold.cast_shadow = false;
+  mr->material(gold);
   return root;
 }
 
