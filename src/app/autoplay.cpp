@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "engine/sdk/sdk_ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -102,6 +104,17 @@ vec2 free_grip() {
 }
 
 Autoplayer* g_player = nullptr;
+
+/// The first shown object named `name` under `o`, depth first.
+Object* shown_named(Object* o, std::string_view name) {
+  for (size_t i = 0; i < o->child_count(); ++i) {
+    Object* c = o->child(i);
+    if (!c->active_in_hierarchy()) continue;
+    if (c->name() == name) return c;
+    if (Object* d = shown_named(c, name)) return d;
+  }
+  return nullptr;
+}
 }  // namespace
 
 void Autoplayer::press(vec2 at) {
@@ -142,6 +155,20 @@ void Autoplayer::step() {
     // A tap is a press and, one frame later, a release on the same spot.
     if (finger_down_) release();
     tapping_ = false;
+    return;
+  }
+  // A service kit's full-screen content (an advertisement, an offer, a sign-in) comes first: the
+  // player closes it once its close control shows.
+  if (Object* kit = sdk_ui::top_overlay()) {
+    if (finger_down_) release();
+    Object* close = shown_named(kit, "bt_close");
+    if (!close) close = shown_named(kit, "bt_cancel");
+    if (close && stats_.frames >= next_tap_) {
+      next_tap_ = stats_.frames + kTapPause;
+      press(close->get_component<rect_transform>()->screen_rect().center());
+      tapping_ = true;
+      ++stats_.taps;
+    }
     return;
   }
   game* g = game::instance;

@@ -15,7 +15,7 @@ bool parse_number(const std::string& text, T& out) {
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
          "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]\n"
-         "              [--splash] [--help]\n";
+         "              [--splash] [--offline] [--ads fill|nofill|fail] [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -44,6 +44,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--ads") {
+      if (!value(v)) return r;
+      if (v != "fill" && v != "nofill" && v != "fail") {
+        r.error = "unveil: --ads wants fill, nofill or fail, not \"" + v + "\"";
+        return r;
+      }
+      o.ads = v;
+    }
     else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {

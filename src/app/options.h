@@ -16,6 +16,8 @@ struct Options {
   AutoplayStyle autoplay_style = AutoplayStyle::script;
   bool report = false;
   bool dev = false;
+  bool offline = false;            // the device reports no network
+  std::string ads;                 // "fill", "nofill", "fail"; empty: the network decides
   bool splash = false;             // headless runs start with the splash scene too
   std::optional<int64_t> frames;   // run this many frames, then stop
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent

@@ -22,7 +22,9 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "services/service_manager.h"
+#include "services/tapjoy_manager.h"
 #include "services/zelmarAppLovin.h"
+#include "services/zelmar_easyMobile.h"
 #include "ui/ui_manager.h"
 
 namespace unveil {
@@ -201,6 +203,8 @@ void build_tower_scene() {
   create_object("util")->add_component<util>();
   create_object("service_manager")->add_component<service_manager>();
   create_object("zelmarAppLovin")->add_component<zelmarAppLovin>();
+  create_object("tapjoy_manager")->add_component<tapjoy_manager>();
+  create_object("zelmar_easyMobile")->add_component<zelmar_easyMobile>();
 
   Object* tower = create_object("map");
   auto* m = tower->add_component<map>();

@@ -165,7 +165,7 @@ Object* build_collection(Object* root) {
   Object* cam_obj = create_object("cam_collection", screen);
   auto* cam = cam_obj->add_component<camera>();
   cam->culling_mask = render_layers::bit(render_layers::index(kLayer));
-  cam->over_ui = true;
+  cam->over_ui = true;  // over the screens' canvas (order 0), under the services' overlays
   cam->clear = CameraClear::depth;
   cam->shadows = false;  // the column stands far outside the sun's shadow box
   cam->near_z = 1;

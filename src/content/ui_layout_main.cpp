@@ -8,6 +8,7 @@
 #include "hud/tx_version.h"
 #include "player/bt_motion.h"
 #include "player/bt_vib.h"
+#include "services/service_manager.h"
 #include "sound/bt_sound.h"
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeQuitOpen.h"
@@ -110,6 +111,13 @@ void build_collection_button(Object* safe) {
   bt->object()->add_component<bt_statue>()->gbj_new = badge;
 }
 
+/// The leaderboard control: the games service's board "score" (signing in on first use).
+void build_leaderboard_control(Object* safe) {
+  round_button(safe, "bt_leaderboard", dock_slot(1), Look::chip, icon::trophy, [] {
+    if (service_manager::instance) service_manager::instance->open_leaderboard_basic();
+  });
+}
+
 /// Dock slot 3: the reduced-motion switch (no camera shake).
 void build_motion_switch(Object* safe) {
   button* b = round_button(safe, "bt_motion", dock_slot(3), Look::chip, icon::universal_access, nullptr);
@@ -155,6 +163,7 @@ void build_main(Object* screen, Object* quit_dialog, const ContentOptions& optio
   build_title(safe);
   build_start_hint(safe);
   build_collection_button(safe);
+  build_leaderboard_control(safe);
   build_motion_switch(safe);
   build_dev_field(safe, screen, options.dev);
 }

@@ -154,8 +154,9 @@ TEST_F(GlRender, ViewportsOrdersAndDisabledCameras) {
   EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.3f);
 }
 
-// A camera marked over_ui draws its layer in front of the screen quads, inside its own viewport
-// only, while an ordinary camera's box is covered by them; each camera draws only its layers.
+// A camera marked over_ui draws its layer in front of the screen quads of canvases up to its
+// ui_order, inside its own viewport only, and behind those of higher canvases, while an ordinary
+// camera's box is covered by all of them; each camera draws only its layers.
 TEST_F(GlRender, OverUiCameraDrawsItsLayerInFrontOfTheScreenQuads) {
   MeshData cube = make_box({1.5f, 1.5f, 1.5f});
   MeshId box = r().create_mesh(cube);
@@ -169,7 +170,7 @@ TEST_F(GlRender, OverUiCameraDrawsItsLayerInFrontOfTheScreenQuads) {
   const int kOver = 7;
   // Both boxes sit in front of both cameras; the box on layer 0 is red, the one on kOver blue.
   list.add(box, list.material(red), mat4::trs({0, 0, 5}, {}, vec3::one() * 6), 0);
-  list.add(box, list.material(blue), mat4::trs({0, 0, 5}, {}, vec3::one() * 0.8f), kOver);
+  list.add(box, list.material(blue), mat4::trs({0, 0, 5}, {}, vec3::one() * 2), kOver);
   Camera world;
   world.culling_mask = render_layers::kEverything & ~render_layers::bit(kOver);
   world.background_top = world.background_bottom = color(0, 0, 0);
@@ -189,6 +190,16 @@ TEST_F(GlRender, OverUiCameraDrawsItsLayerInFrontOfTheScreenQuads) {
   Image img = draw(list, 40, 20);
   EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.1f) << "the over-UI camera's box in front of the UI";
   EXPECT_LT(difference(img.pixel(10, 10), {0, 1, 0}), 0.1f) << "left of its viewport the UI stays on top";
+  ScreenQuad overlay;  // a canvas of a higher order (a dialog, an advertisement) covers the box again
+  overlay.x = 28;
+  overlay.y = 8;
+  overlay.w = overlay.h = 4;
+  overlay.order = 10;
+  list.screen_quads.push_back(overlay);
+  img = draw(list, 40, 20);
+  EXPECT_LT(difference(img.pixel(30, 10), {1, 1, 1}), 0.1f) << "the higher canvas over the camera's layer";
+  EXPECT_LT(difference(img.pixel(34, 10), {0, 0, 1}), 0.2f) << "beside it the box still covers the lower UI";
+  EXPECT_EQ(r().stats().screen_quads, 2);
   list.screen_quads.clear();
   img = draw(list, 40, 20);
   EXPECT_LT(difference(img.pixel(10, 10), {1, 0, 0}), 0.1f) << "the world camera draws layer 0 only";

@@ -72,6 +72,10 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 /// Whether the upper 3x3 of `m` flips handedness.
 bool flips_handedness(const mat4& m);
 
+/// The end of the screen quads from `from` on that belong to canvases up to `ui_order`: what an
+/// over-UI camera with that order draws over.
+size_t quads_up_to(const RenderList& list, size_t from, int ui_order);
+
 /// What drawing the plan costs, as RenderStats counts it: shadow passes, backgrounds, batches,
 /// particles, and screen quads (one call per run of quads sharing a texture).
 RenderStats plan_stats(const RenderList& list, const Plan& plan, const MeshTriangles& triangles);

@@ -17,6 +17,7 @@ using ui_detail::ShapeAtlas;
 struct UiPainter::Emit {
   RenderList& list;
   float sx = 1, sy = 1;  // layout pixels to target pixels
+  int order = 0;         // the sort order of the canvas being painted
 
   /// One quad, clipped to `clip` with its uv cut to match. v0 is the texture's top row.
   void quad(const Rect& r, float u0, float v0, float u1, float v1, color tint, TextureId tex, const Rect& clip) {
@@ -36,6 +37,7 @@ struct UiPainter::Emit {
     q.u1 = u0 + (u1 - u0) * fu1;
     q.v0 = v0 + (v1 - v0) * fvt;
     q.v1 = v0 + (v1 - v0) * fvb;
+    q.order = order;
     list.screen_quads.push_back(q);
   }
 };
@@ -127,7 +129,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
       e.sx = width / screen.x;
       e.sy = height / screen.y;
     }
-    ui_detail::walk_all([&](const Node& n) {
+    auto visit = [&](const Node& n) {
       if (n.clip.w <= 0 || n.clip.h <= 0) return false;
       Object* o = n.object;
       for (size_t i = 0; i < o->component_count(); ++i) {
@@ -137,7 +139,11 @@ void UiPainter::paint(RenderList& list, int width, int height) {
         else if (auto* t = component_cast<text>(c)) paint_text(n, *t, e);
       }
       return true;
-    });
+    };
+    for (canvas* cv : ui_detail::active_canvases()) {
+      e.order = cv->sort_order;
+      ui_detail::walk(*cv, visit);
+    }
     if (!atlas_full_) break;
     if (attempt == 0) {
       shapes_.clear_glyphs();
