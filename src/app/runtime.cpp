@@ -139,6 +139,10 @@ int run_program(const Options& options) {
       log_info("renderer: " + picture.context->description());
     }
   }
+  if (!options.lang.empty()) {
+    sdl_device.set_locale(options.lang);
+    headless_device.set_locale(options.lang);
+  }
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
 

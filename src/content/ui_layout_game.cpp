@@ -139,12 +139,12 @@ Object* build_pause(Object* screen) {
   dim(overlay);
   Object* p = panel(overlay, "panel", at({0.5f, 0.5f}, {0, 0}, {560, 520}));
   p->add_component<pop_in>();
-  label(p, "title", top_band(56, 80), get("paused"), Type::title, kInk);
-  button* resume = pill_button(p, "bt_resume", top_band(196, kButtonHeight, 56), Look::primary, get("resume"),
+  label(p, "title", top_band(56, 80), Code{"paused"}, Type::title, kInk);
+  button* resume = pill_button(p, "bt_resume", top_band(196, kButtonHeight, 56), Look::primary, Code{"resume"},
                                icon::play, [] {
                                  if (ui_game::instance) ui_game::instance->unPause();
                                });
-  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     // Home from the pause: the clock runs again, then the run is given up.
     if (ui_game::instance) ui_game::instance->unPause();
     if (game::instance) game::instance->giveUp();
@@ -160,10 +160,10 @@ void revive_faces(button* revive) {
   Object* normal = face->find_child("label");
   normal->set_name("normal");
   Object* loading = node(face, "loading", fill());
-  label(loading, "label", fill(), get("loading"), Type::button, kWhite)->color.a = 0.85f;
+  label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite)->color.a = 0.85f;
   loading->set_active(false);
   Object* wifi = node(face, "wifi", fill());
-  label(wifi, "label", fill(), get("no_network"), Type::button, kWhite);
+  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
   icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
@@ -180,23 +180,23 @@ void build_over(Object* over) {
   dim(over);
   Object* p = panel(over, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 700}));
   p->add_component<pop_in>();
-  label(p, "title", top_band(52, 84), get("game_over"), Type::title, kAccent);
-  label(p, "caption", top_band(160, 36), get("score"), Type::caption, kInkSoft);
+  label(p, "title", top_band(52, 84), Code{"game_over"}, Type::title, kAccent);
+  label(p, "caption", top_band(160, 36), Code{"score"}, Type::caption, kInkSoft);
   auto* score = label(p, "tx_score", top_band(196, 110), "0", Type::display, kInk);
   score->wrap = false;
   p->add_component<tx_score>()->tx = score;
 
-  button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, get("revive"),
+  button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, Code{"revive"},
                                icon::film, nullptr);
   revive_faces(revive);
   Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
   revive->on_click.add([revive_action] {
     if (revive_action) revive_action->onClick();
   });
-  auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), get("revive_hint"),
+  auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), Code{"revive_hint"},
                      Type::caption, kInkSoft);
   hint->wrap = false;
-  button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+  button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
 
