@@ -5,43 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 
 #include "engine/device/locale_language.h"
 #include "engine/device/sdl_device.h"
 #include "localisation/CSVReader.h"
+#include "localisation/csv_json.h"
 
 namespace {
-
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string json_value(const unveil::csv_value& v) {
-  if (const int* i = std::get_if<int>(&v)) return "{\"int\": " + std::to_string(*i) + "}";
-  if (const auto* d = std::get_if<unveil::numtext::decimal>(&v))
-    return "{\"decimal\": " + json_string(unveil::numtext::to_string(*d, {})) + "}";
-  return "{\"text\": " + json_string(std::get<std::string>(v)) + "}";
-}
 
 int usage() {
   std::fputs("usage: unveil_csv [--locale CODE] FILE\n"
@@ -74,12 +44,7 @@ int main(int argc, char** argv) {
   const unveil::numtext::number_format format =
       locale.empty() ? unveil::SdlDevice().number_format() : unveil::number_format_for_locale(locale);
   for (const unveil::csv_record& r : unveil::CSVReader::Parse(text, format)) {
-    std::string line = "{";
-    for (const auto& [key, value] : r) {
-      if (line.size() > 1) line += ", ";
-      line += json_string(key) + ": " + json_value(value);
-    }
-    std::puts((line + "}").c_str());
+    std::puts(unveil::to_json(r).c_str());
   }
   return 0;
 }

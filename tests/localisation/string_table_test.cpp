@@ -1,0 +1,219 @@
+// The string table on the real game scene: the choice of language and font, look-ups by code,
+// the language choice dialog driven by taps, and a table complete for every label.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/device/locale_language.h"
+#include "engine/headless/headless_device.h"
+#include "content/ui_style.h"
+#include "localisation/localStr.h"
+#include "localisation/local_lang_bt.h"
+#include "localisation/local_ui_tx.h"
+#include "platform/device.h"
+#include "ui/pop_message.h"
+#include "ui/ui_fixture.h"
+#include "ui/ui_texts.h"
+
+namespace unveil::testing {
+namespace {
+
+class StringTableTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    install_device(&dev);
+  }
+  void TearDown() override {
+    ScreensTest::TearDown();
+    install_device(nullptr);
+  }
+  static text* label_of(std::string_view screen, std::string_view name) {
+    Object* o = control(screen, name);
+    return o ? o->get_component<text>() : nullptr;
+  }
+  /// The table's text of `code` in language `n`, as the file holds it.
+  static std::string table_text(int n, std::string_view code) {
+    const csv_value* v = localStr::ar_str.at(n).find(code);
+    return v ? CSVReader::to_text(*v, {}) : "<absent>";
+  }
+  HeadlessDevice dev;
+};
+
+TEST_F(StringTableTest, TheDeviceLanguageChoosesTheLanguageTheFontAndTheSpacing) {
+  struct Case {
+    const char* device;
+    int number;
+    Font font;
+    float spacing;
+  };
+  const Case cases[] = {
+      {"Japanese", 5, fonts::cjk(0), 0.64f},         {"Dutch", 1, fonts::display_bold(), 1},
+      {"Chinese", 1, fonts::display_bold(), 1},      {"ChineseSimplified", 6, fonts::cjk(2), 0.64f},
+      {"ChineseTraditional", 7, fonts::cjk(3), 0.64f}, {"Korean", 0, fonts::cjk(1), 0.64f},
+      {"Thai", 11, fonts::thai(), 0.64f},            {"Russian", 8, fonts::sans(), 0.64f},
+      {"Vietnamese", 12, fonts::sans(), 0.64f},
+  };
+  for (const Case& c : cases) {
+    dev.set_system_language(c.device);
+    load();
+    EXPECT_EQ(localStr::languageNum, c.number) << c.device;
+    EXPECT_EQ(localStr::systemLanguage, c.device);
+    EXPECT_FALSE(store.has_key("lang")) << "the device's language is never stored";
+    text* tag = label_of("main", "tagline");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->font, c.font) << c.device;
+    EXPECT_FLOAT_EQ(tag->line_spacing, c.spacing) << c.device;
+    EXPECT_EQ(tag->get_text(), table_text(c.number, "cut_hint")) << c.device;
+    // The language's own name under the globe: the language's font, but in language 1 the
+    // designed one.
+    text* name = label_of("main", "tx_lang");
+    EXPECT_EQ(name->font, c.number == 1 ? fonts::sans_bold() : c.font) << c.device;
+    EXPECT_FLOAT_EQ(name->line_spacing, c.spacing) << c.device;
+    EXPECT_EQ(name->get_text(), control("main", "tx_lang")->get_component<local_lang_bt>()->ar_langName[c.number]);
+  }
+}
+
+TEST_F(StringTableTest, AStoredChoiceWinsOverTheDeviceAndABadOneShowsEnglishUntouched) {
+  store.set_int("lang", 8);
+  for (const char* device : {"Japanese", "Thai"}) {
+    dev.set_system_language(device);
+    load();
+    EXPECT_EQ(localStr::languageNum, 8) << device;
+    EXPECT_EQ(label_of("main", "tagline")->get_text(), table_text(8, "cut_hint"));
+  }
+  store.set_int("lang", 57);
+  load();
+  EXPECT_EQ(localStr::languageNum, 1);
+  EXPECT_EQ(store.get_int("lang"), 57) << "kept for a build that knows it";
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("57") != std::string::npos; }));
+  store.set_string("lang", "ja");
+  load();
+  EXPECT_EQ(localStr::languageNum, 1) << "an unreadable choice reads as 1";
+}
+
+TEST_F(StringTableTest, GetStrTurnsTheValueIntoTextInTheDevicesFormat) {
+  dev.set_number_format({",", "."});
+  localStr::ar_str = CSVReader::Parse(
+      "two,escaped,zeros,decimal,plus,late\n"
+      "A/nB,a\\nb,007,\"3,50\",+5,later\n"
+      "C/nD/n,x,1,2,3",
+      dev.number_format());
+  struct Case {
+    int language;
+    const char* code;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, "two", "A\nB"},      {0, "escaped", "anb"},  {0, "zeros", "7"},   {0, "decimal", "3,50"},
+      {0, "plus", "5"},        {0, "late", "later"},   {1, "late", "#none"}, {1, "two", "C\nD\n"},
+      {0, "absent", "#none"},  {2, "two", "#none"},    {-1, "two", "#none"},
+  };
+  for (const Case& c : cases) {
+    localStr::languageNum = c.language;
+    EXPECT_EQ(localStr::getStr(c.code), c.shown) << c.code << " in language " << c.language;
+  }
+  localStr::languageNum = 0;
+  EXPECT_EQ(ui_texts::get("tap_to_play"), "TAP TO PLAY") << "a code not in the table answers from the English list";
+  EXPECT_EQ(ui_texts::get("two"), "A\nB") << "a code in the table answers from it";
+}
+
+TEST_F(StringTableTest, TheGlobeOpensTheChoiceBackClosesItAndChoosingStoresAndReloads) {
+  load();
+  EXPECT_EQ(localStr::languageNum, 1);
+  tap(control("main", "bt_lang"));
+  ASSERT_TRUE(ui_manager::isOpen("lang"));
+  EXPECT_EQ(stack_size(), 2u) << "the dialog is on the back-key stack";
+  back();
+  EXPECT_FALSE(ui_manager::isOpen("lang"));
+  EXPECT_EQ(stack_size(), 1u);
+
+  for (int choice : {1, 5}) {  // the language in use, then another
+    tap(control("main", "bt_lang"));
+    ASSERT_TRUE(ui_manager::isOpen("lang"));
+    Ref<Object> old_main = ui_manager::getGbj("main");
+    tap(control("lang", "bt_lang" + std::to_string(choice)));
+    run_frames(1);
+    EXPECT_EQ(store.get_int("lang", -1), choice);
+    EXPECT_FALSE(old_main) << "the game scene was loaded again for " << choice;
+    EXPECT_EQ(localStr::languageNum, choice);
+    EXPECT_FALSE(ui_manager::isOpen("lang"));
+    EXPECT_EQ(label_of("main", "tagline")->get_text(), table_text(choice, "cut_hint"));
+  }
+}
+
+TEST_F(StringTableTest, TheChoiceMarksTheCurrentLanguage) {
+  dev.set_system_language("Thai");
+  load();
+  tap(control("main", "bt_lang"));
+  for (int n = 0; n < localStr::kLanguageCount; ++n) {
+    Object* row = control("lang", "bt_lang" + std::to_string(n));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(find_in(row, "check")->active_self(), n == 11) << n;
+    EXPECT_EQ(find_in(row, "face")->get_component<image>()->color, n == 11 ? ui_style::kAccent : ui_style::kPaperTint);
+    // Each name in a face of its own script, whatever the current language.
+    EXPECT_EQ(find_in(row, "label")->get_component<text>()->font,
+              n == 1 ? fonts::sans_bold() : fonts::global(localStr::language_code(n)));
+  }
+}
+
+TEST_F(StringTableTest, EveryCodeALabelIsGivenIsInEveryLanguage) {
+  load();
+  ASSERT_EQ(localStr::ar_str.size(), static_cast<size_t>(localStr::kLanguageCount)) << "13 data lines";
+  std::vector<std::string> codes = {"ok", "error_network"};  // asked for by the game's own code
+  std::vector<Object*> todo = scene_roots();
+  while (!todo.empty()) {
+    Object* o = todo.back();
+    todo.pop_back();
+    if (auto* l = o->get_component<local_ui_tx>()) codes.push_back(l->code);
+    for (size_t i = 0; i < o->child_count(); ++i) todo.push_back(o->child(i));
+  }
+  ASSERT_GT(codes.size(), 20u);
+  const std::string asset = resources::load_text("localStr").value_or("");
+  const auto header = CSVReader::split_cells(CSVReader::split_lines(asset)[0]);
+  for (int n = 0; n < localStr::kLanguageCount; ++n) {
+    EXPECT_EQ(localStr::ar_str[n].size(), header.size()) << "language " << n << " is short of a code";
+    for (const std::string& code : codes) EXPECT_NE(localStr::ar_str[n].find(code), nullptr) << code << " in " << n;
+  }
+  // The table is what its sources give.
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to check the sources";
+  const std::string check = "python3 " UNVEIL_SOURCE_DIR "/tools/make_localstr.py --check";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "assets/localStr.csv is out of date: run tools/make_localstr.py";
+}
+
+TEST_F(StringTableTest, SystemTextsAndNumbersFollowTheLanguageAndTheDevice) {
+  dev.set_system_language("Korean");
+  dev.set_number_format({",", "."});
+  load();
+  pop_message::open("x");
+  EXPECT_EQ(pop_message::instance->ar_tx_bt[0]->get_text(), table_text(0, "ok"));
+  g().setToGame();
+  run_frames(1);
+  EXPECT_EQ(find_in(control("game", "hp"), "tx")->get_component<text>()->get_text(), "hp 1,00");
+}
+
+TEST(DeviceLocale, NumberFormatsByLanguageAndRegion) {
+  struct Case {
+    const char* locale;
+    const char* decimal;
+    const char* group;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", ".", ","}, {"de_DE", ",", "."}, {"de-CH", ".", "\xe2\x80\x99"}, {"fr_FR", ",", "\xe2\x80\xaf"},
+      {"ru", ",", "\xc2\xa0"},   {"ja", ".", ","},    {"pt_BR", ",", "."},           {"es-MX", ".", ","},
+      {"zh-Hant-TW", ".", ","},  {"", ".", ","},
+  };
+  for (const Case& c : cases) {
+    const numtext::number_format f = number_format_for_locale(c.locale);
+    EXPECT_EQ(f.decimal_separator, c.decimal) << c.locale;
+    EXPECT_EQ(f.group_separator, c.group) << c.locale;
+  }
+  HeadlessDevice d;
+  d.set_locale("zh-Hant");
+  EXPECT_EQ(d.system_language(), "ChineseTraditional");
+  d.set_locale("de_AT");
+  EXPECT_EQ(d.system_language(), "German");
+  EXPECT_EQ(d.number_format().decimal_separator, ",");
+}
+
+}  // namespace
+}  // namespace unveil::testing
