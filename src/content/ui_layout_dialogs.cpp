@@ -2,6 +2,7 @@
 #include "content/ui_build.h"
 #include "content/ui_layout_parts.h"
 #include "game/game.h"
+#include "localisation/local_ui_font.h"
 #include "ui/androidEscapeBt.h"
 #include "ui/pop_message.h"
 #include "ui/ui_manager.h"
@@ -137,12 +138,14 @@ void build_pop_message(Object* root) {
   msg->line_spacing = 1.1f;
   msg->shrink_to_fit = true;
   msg->min_font_size = 22;
+  msg->object()->add_component<local_ui_font>();  // the game's messages come in the current language
   Object* row = node(p, "buttons", bottom_band(56, kButtonHeight, 48));
   const float half = (600 - 2 * 48 - kGap) * 0.5f;
   button* b0 = pill_button(row, "bt0", at({0, 0.5f}, {0, 0}, {half, kButtonHeight}, {0, 0.5f}), Look::primary, Code{"ok"},
                            nullptr, [] { pop_message::OnClick(0); });
   button* b1 = pill_button(row, "bt1", at({1, 0.5f}, {0, 0}, {half, kButtonHeight}, {1, 0.5f}), Look::light, "",
                            nullptr, [] { pop_message::OnClick(1); });
+  b1->object()->find_child("face")->find_child("label")->add_component<local_ui_font>();
   auto* lay = row->add_component<pop_buttons_row>();
   lay->first = b0->object();
   lay->second = b1->object();

@@ -85,13 +85,13 @@ Object* build_lang(Object* root) {
     // Each name in a face that covers its own script, whatever the current language.
     const std::string_view code = localStr::language_code(n);
     text* name = label(face, "label", fill(), names[n], Type::button, kInk);
-    if (n != localStr::kEnglish) name->font = fonts::global(code);
+    name->font = fonts::global(code);
     name->wrap = false;
     name->shrink_to_fit = true;
     name->min_font_size = 22;
     auto* rt = name->object()->get_component<rect_transform>();
-    rt->set_offset_min({56, 0});
-    rt->set_offset_max({-56, 0});
+    rt->set_offset_min({44, 0});
+    rt->set_offset_max({-44, 0});
     Object* check = icon_image(face, "check", at({1, 0.5f}, {-24, 0}, {36, 36}, {1, 0.5f}), icon::check, kWhite)
                         ->object();
     marker->rows.push_back({face_img, name, check});

@@ -83,7 +83,7 @@ void build_start_hint(Object* safe) {
   Object* hint = node(safe, "tap", bottom_band(170, 160));
   hint->add_component<pulse>();
   icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kInk);
-  label(hint, "label", bottom_band(0, 80), Code{"tap_to_play"}, Type::title, kInk)->font_size = 56;
+  label(hint, "label", bottom_band(0, 80, kMargin), Code{"tap_to_play"}, Type::title, kInk)->font_size = 56;
 
   auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
                     text::align::lower_right);

@@ -1,6 +1,9 @@
 // The string table on the real game scene: the choice of language and font, look-ups by code,
 // the language choice dialog driven by taps, and a table complete for every label.
+#include <SDL_ttf.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/device/locale_language.h"
@@ -151,8 +154,7 @@ TEST_F(StringTableTest, TheChoiceMarksTheCurrentLanguage) {
     EXPECT_EQ(find_in(row, "check")->active_self(), n == 11) << n;
     EXPECT_EQ(find_in(row, "face")->get_component<image>()->color, n == 11 ? ui_style::kAccent : ui_style::kPaperTint);
     // Each name in a face of its own script, whatever the current language.
-    EXPECT_EQ(find_in(row, "label")->get_component<text>()->font,
-              n == 1 ? fonts::sans_bold() : fonts::global(localStr::language_code(n)));
+    EXPECT_EQ(find_in(row, "label")->get_component<text>()->font, fonts::global(localStr::language_code(n)));
   }
 }
 
@@ -178,6 +180,57 @@ TEST_F(StringTableTest, EveryCodeALabelIsGivenIsInEveryLanguage) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to check the sources";
   const std::string check = "python3 " UNVEIL_SOURCE_DIR "/tools/make_localstr.py --check";
   EXPECT_EQ(std::system(check.c_str()), 0) << "assets/localStr.csv is out of date: run tools/make_localstr.py";
+}
+
+/// The code points of a UTF-8 text (a broken sequence gives U+FFFD, which no face has).
+std::vector<char32_t> code_points(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    char32_t c = n == 1 ? b : b & (0x7f >> n);
+    for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back(c);
+    i += n;
+  }
+  return out;
+}
+
+/// Code points of `s` that `f` has no glyph for (a label draws them as boxes today).
+std::string missing_glyphs(const Font& f, std::string_view s) {
+  TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), 16, f.face);
+  if (!font) return "<cannot open " + f.file + ">";
+  std::string missing;
+  for (char32_t c : code_points(s))
+    if (c != '\n' && !TTF_GlyphIsProvided32(font, c)) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(c));
+      missing += buf;
+    }
+  TTF_CloseFont(font);
+  return missing;
+}
+
+TEST_F(StringTableTest, EachLanguagesFaceHasAGlyphForEveryTextAndName) {
+  ASSERT_EQ(TTF_Init(), 0);
+  load();
+  ASSERT_NE(localStr::instance, nullptr);
+  const std::vector<std::string>& names =
+      control("main", "tx_lang")->get_component<local_lang_bt>()->ar_langName;
+  for (int n = 0; n < localStr::kLanguageCount; ++n) {
+    const std::string_view code = localStr::language_code(n);
+    const Font face = n == 1 ? localStr::instance->font_eng : localStr::instance->font_global(code);
+    localStr::languageNum = n;
+    for (const auto& [key, value] : localStr::ar_str.at(n))
+      EXPECT_EQ(missing_glyphs(face, localStr::getStr(key)), "") << key << " in " << code;
+    EXPECT_EQ(missing_glyphs(fonts::global(code), names.at(n)), "") << "the name of " << code;
+  }
+  TTF_Quit();
 }
 
 TEST_F(StringTableTest, SystemTextsAndNumbersFollowTheLanguageAndTheDevice) {
