@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
+#include "app/report_local.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
 #include "content/content.h"
@@ -156,6 +157,7 @@ int run_program(const Options& options) {
 
   add_sound_report();
   add_ui_report();
+  add_local_report();
   add_game_flow_app(options);
   install_autoplay(options);
 
