@@ -29,7 +29,8 @@ bool is_language_code(const std::string& s) {
 
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--lang CODE] [--help]\n"
+         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--splash]\n"
+         "              [--lang CODE] [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
          "               chosen in the game still wins\n";
 }
@@ -52,6 +53,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return r;
