@@ -50,12 +50,13 @@ TEST_F(StringTableTest, TheDeviceLanguageChoosesTheLanguageTheFontAndTheSpacing)
     float spacing;
   };
   const Case cases[] = {
-      {"Japanese", 5, fonts::cjk(0), 0.64f},         {"Dutch", 1, fonts::display_bold(), 1},
-      {"Chinese", 1, fonts::display_bold(), 1},      {"ChineseSimplified", 6, fonts::cjk(2), 0.64f},
-      {"ChineseTraditional", 7, fonts::cjk(3), 0.64f}, {"Korean", 0, fonts::cjk(1), 0.64f},
-      {"Thai", 11, fonts::thai(), 0.64f},            {"Russian", 8, fonts::sans(), 0.64f},
-      {"Vietnamese", 12, fonts::sans(), 0.64f},
+      {"Japanese", 5, fonts::global("ja"), 0.64f},          {"Dutch", 1, fonts::display_bold(), 1},
+      {"Chinese", 1, fonts::display_bold(), 1},             {"ChineseSimplified", 6, fonts::global("zh-Hans"), 0.64f},
+      {"ChineseTraditional", 7, fonts::global("zh-Hant"), 0.64f}, {"Korean", 0, fonts::global("ko"), 0.64f},
+      {"Thai", 11, fonts::global("th"), 0.64f},             {"Russian", 8, fonts::global("ru"), 0.64f},
+      {"Vietnamese", 12, fonts::global("vi"), 0.64f},
   };
+
   for (const Case& c : cases) {
     dev.set_system_language(c.device);
     load();
@@ -201,18 +202,36 @@ std::vector<char32_t> code_points(std::string_view s) {
   return out;
 }
 
-/// Code points of `s` that `f` has no glyph for (a label draws them as boxes today).
+/// The faces a font draws with: its chain where fonts have one, else its one face.
+template <class F>
+std::vector<std::pair<std::string, int>> faces_of(const F& f) {
+  std::vector<std::pair<std::string, int>> out;
+  if constexpr (requires { f.chain(); }) {
+    for (const auto& face : f.chain()) out.emplace_back(face.file, face.index);
+  } else {
+    out.emplace_back(f.file, f.face);
+  }
+  return out;
+}
+
+/// Code points of `s` that no face of `f` has a glyph for (a label draws them as boxes).
 std::string missing_glyphs(const Font& f, std::string_view s) {
-  TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), 16, f.face);
-  if (!font) return "<cannot open " + f.file + ">";
+  std::vector<TTF_Font*> faces;
+  for (const auto& [file, index] : faces_of(f))
+    if (TTF_Font* t = TTF_OpenFontIndex(file.c_str(), 16, index)) faces.push_back(t);
+  if (faces.empty()) return "<cannot open " + f.file + ">";
   std::string missing;
-  for (char32_t c : code_points(s))
-    if (c != '\n' && !TTF_GlyphIsProvided32(font, c)) {
+  for (char32_t c : code_points(s)) {
+    const bool drawn = c == '\n' || std::any_of(faces.begin(), faces.end(), [c](TTF_Font* t) {
+                         return TTF_GlyphIsProvided32(t, c) != 0;
+                       });
+    if (!drawn) {
       char buf[16];
       std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(c));
       missing += buf;
     }
-  TTF_CloseFont(font);
+  }
+  for (TTF_Font* t : faces) TTF_CloseFont(t);
   return missing;
 }
 
