@@ -1,10 +1,11 @@
 // The string table on the real game scene: the choice of language and font, look-ups by code,
 // the language choice dialog driven by taps, and a table complete for every label.
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "engine/device/locale_language.h"
 #include "engine/headless/headless_device.h"
@@ -214,29 +215,83 @@ std::vector<std::pair<std::string, int>> faces_of(const F& f) {
   return out;
 }
 
+/// The code points a face maps to a glyph, read from its font file's cmap (formats 4 and 12; a
+/// .ttc by face index). Read once per face.
+class face_cmap {
+ public:
+  face_cmap(const std::string& file, int index) {
+    std::ifstream in(file, std::ios::binary);
+    data_.assign(std::istreambuf_iterator<char>(in), {});
+    size_t font = 0;
+    if (u32(0) == 0x74746366) font = u32(12 + 4 * static_cast<size_t>(index));  // 'ttcf'
+    const size_t tables = u16(font + 4);
+    for (size_t t = 0; t < tables; ++t)
+      if (u32(font + 12 + 16 * t) == 0x636d6170) cmap_ = u32(font + 12 + 16 * t + 8);  // 'cmap'
+    // The widest Unicode subtable: format 12 over format 4.
+    for (size_t r = 0, n = cmap_ ? u16(cmap_ + 2) : 0; r < n; ++r) {
+      const size_t at = cmap_ + u32(cmap_ + 4 + 8 * r + 4);
+      const uint32_t platform = u16(cmap_ + 4 + 8 * r);
+      if (platform != 0 && platform != 3) continue;
+      if (u16(at) == 12) sub12_ = at;
+      else if (u16(at) == 4 && !sub4_) sub4_ = at;
+    }
+  }
+  bool opened() const { return sub12_ || sub4_; }
+  bool has(char32_t c) const {
+    if (sub12_) {
+      for (size_t g = 0, n = u32(sub12_ + 12); g < n; ++g) {
+        const size_t at = sub12_ + 16 + 12 * g;
+        if (c >= u32(at) && c <= u32(at + 4)) return u32(at + 8) + (c - u32(at)) != 0;
+      }
+      return false;
+    }
+    if (!sub4_ || c > 0xffff) return false;
+    const size_t segs = u16(sub4_ + 6) / 2, ends = sub4_ + 14, starts = ends + 2 * segs + 2;
+    const size_t deltas = starts + 2 * segs, ranges = deltas + 2 * segs;
+    for (size_t s = 0; s < segs; ++s) {
+      if (c > u16(ends + 2 * s)) continue;
+      const uint32_t start = u16(starts + 2 * s);
+      if (c < start) return false;
+      const uint32_t delta = u16(deltas + 2 * s), range = u16(ranges + 2 * s);
+      uint32_t g = range == 0 ? c : u16(ranges + 2 * s + range + 2 * (c - start));
+      if (range != 0 && g == 0) return false;
+      return ((g + delta) & 0xffff) != 0;
+    }
+    return false;
+  }
+
+ private:
+  uint32_t u16(size_t at) const {
+    return at + 2 <= data_.size() ? (static_cast<unsigned char>(data_[at]) << 8) | static_cast<unsigned char>(data_[at + 1]) : 0;
+  }
+  uint32_t u32(size_t at) const { return (u16(at) << 16) | u16(at + 2); }
+  std::vector<char> data_;
+  size_t cmap_ = 0, sub4_ = 0, sub12_ = 0;
+};
+
 /// Code points of `s` that no face of `f` has a glyph for (a label draws them as boxes).
 std::string missing_glyphs(const Font& f, std::string_view s) {
-  std::vector<TTF_Font*> faces;
-  for (const auto& [file, index] : faces_of(f))
-    if (TTF_Font* t = TTF_OpenFontIndex(file.c_str(), 16, index)) faces.push_back(t);
-  if (faces.empty()) return "<cannot open " + f.file + ">";
+  static std::map<std::pair<std::string, int>, face_cmap> cache;
+  std::vector<const face_cmap*> faces;
+  for (const auto& key : faces_of(f)) {
+    auto it = cache.try_emplace(key, key.first, key.second).first;
+    if (it->second.opened()) faces.push_back(&it->second);
+  }
+  if (faces.empty()) return "<cannot read " + f.file + ">";
   std::string missing;
   for (char32_t c : code_points(s)) {
-    const bool drawn = c == '\n' || std::any_of(faces.begin(), faces.end(), [c](TTF_Font* t) {
-                         return TTF_GlyphIsProvided32(t, c) != 0;
-                       });
+    const bool drawn =
+        c == '\n' || std::any_of(faces.begin(), faces.end(), [c](const face_cmap* m) { return m->has(c); });
     if (!drawn) {
       char buf[16];
       std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(c));
       missing += buf;
     }
   }
-  for (TTF_Font* t : faces) TTF_CloseFont(t);
   return missing;
 }
 
 TEST_F(StringTableTest, EachLanguagesFaceHasAGlyphForEveryTextAndName) {
-  ASSERT_EQ(TTF_Init(), 0);
   load();
   ASSERT_NE(localStr::instance, nullptr);
   const std::vector<std::string>& names =
@@ -249,7 +304,7 @@ TEST_F(StringTableTest, EachLanguagesFaceHasAGlyphForEveryTextAndName) {
       EXPECT_EQ(missing_glyphs(face, localStr::getStr(key)), "") << key << " in " << code;
     EXPECT_EQ(missing_glyphs(fonts::global(code), names.at(n)), "") << "the name of " << code;
   }
-  TTF_Quit();
+  EXPECT_EQ(missing_glyphs(fonts::sans(), "a\xcd\xb8"), " U+0378") << "the check sees a missing glyph";
 }
 
 TEST_F(StringTableTest, SystemTextsAndNumbersFollowTheLanguageAndTheDevice) {
