@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine/device/locale_language.h"
@@ -219,9 +218,7 @@ std::vector<std::pair<std::string, int>> faces_of(const F& f) {
 /// .ttc by face index). Read once per face.
 class face_cmap {
  public:
-  face_cmap(const std::string& file, int index) {
-    std::ifstream in(file, std::ios::binary);
-    data_.assign(std::istreambuf_iterator<char>(in), {});
+  face_cmap(const std::string& file, int index) : data_(bytes_of(file)) {
     size_t font = 0;
     if (u32(0) == 0x74746366) font = u32(12 + 4 * static_cast<size_t>(index));  // 'ttcf'
     const size_t tables = u16(font + 4);
@@ -261,11 +258,25 @@ class face_cmap {
   }
 
  private:
+  /// A file's bytes, read once (the faces of a .ttc share them).
+  static const std::vector<char>& bytes_of(const std::string& file) {
+    static std::map<std::string, std::vector<char>> files;
+    auto [it, fresh] = files.try_emplace(file);
+    if (fresh) {
+      std::ifstream in(file, std::ios::binary | std::ios::ate);
+      if (in) {
+        it->second.resize(static_cast<size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(it->second.data(), static_cast<std::streamsize>(it->second.size()));
+      }
+    }
+    return it->second;
+  }
   uint32_t u16(size_t at) const {
     return at + 2 <= data_.size() ? (static_cast<unsigned char>(data_[at]) << 8) | static_cast<unsigned char>(data_[at + 1]) : 0;
   }
   uint32_t u32(size_t at) const { return (u16(at) << 16) | u16(at + 2); }
-  std::vector<char> data_;
+  const std::vector<char>& data_;
   size_t cmap_ = 0, sub4_ = 0, sub12_ = 0;
 };
 
