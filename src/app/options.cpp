@@ -28,9 +28,9 @@ bool is_language_code(const std::string& s) {
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--splash]\n"
-         "              [--lang CODE] [--help]\n"
+  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
+         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]\n"
+         "              [--splash] [--lang CODE] [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
          "               chosen in the game still wins\n";
 }
@@ -51,6 +51,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a.rfind("--autoplay=", 0) == 0) {
+      const std::string style = a.substr(11);
+      o.autoplay = true;
+      if (style == "human") o.autoplay_style = Options::AutoplayStyle::human;
+      else if (style == "human-nohints") o.autoplay_style = Options::AutoplayStyle::human_nohints;
+      else if (style == "script") o.autoplay_style = Options::AutoplayStyle::script;
+      else { r.error = "unveil: --autoplay= wants script, human or human-nohints, not \"" + style + "\""; return r; }
+    }
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
     else if (a == "--splash") o.splash = true;

@@ -10,6 +10,10 @@ namespace unveil {
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  /// --autoplay=human: a player with a person's reaction time, aim and lifts; human-nohints the
+  /// same player blind to the last-blocks rings (to weigh what they are worth).
+  enum class AutoplayStyle { script, human, human_nohints };
+  AutoplayStyle autoplay_style = AutoplayStyle::script;
   bool report = false;
   bool dev = false;
   bool splash = false;             // headless runs start with the splash scene too

@@ -142,7 +142,8 @@ Object* build_statue(int n) {
 /// them draw together.
 Object* build_effect(const char* name, int sparks, float speed, float size, float lifetime) {
   Object* root = create_template(name);
-  root->add_component<ef>();
+  // The effect outlives its longest spark, so every spark fades out instead of vanishing at once.
+  root->add_component<ef>()->destroyTime = lifetime + 0.2f;
   auto* pt = root->add_component<particle_system>();
   pt->start_speed = speed;
   pt->start_size = size;

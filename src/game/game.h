@@ -41,6 +41,8 @@ class game : public Behaviour<game> {
   bool wasRate() const;
   void wasRate(bool v);
   bool canRevive() const { return revive_count < revive_max; }
+  /// Blocks popped since the current run began (the score gained in this run).
+  int32_t runScore() const { return bestScore() - _runStartScore; }
 
   en_game st_game() const { return _st_game; }
   /// Performs the transition into `v`; writing the current state does nothing at all.
@@ -71,6 +73,7 @@ class game : public Behaviour<game> {
   void nextSub();
   en_game _st_game = en_game::idle;
   en_play _st_play = en_play::play;
+  int32_t _runStartScore = 0;
 };
 
 }  // namespace unveil

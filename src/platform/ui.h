@@ -232,6 +232,7 @@ inline constexpr const char* picture = "\xef\x80\xbe";      // U+F03E
 inline constexpr const char* globe = "\xef\x82\xac";        // U+F0AC
 inline constexpr const char* chevron_right = "\xef\x81\x94";  // U+F054
 inline constexpr const char* hand_pointer = "\xef\x89\x9a";   // U+F25A
+inline constexpr const char* universal_access = "\xef\x8a\x9a";  // U+F29A
 }  // namespace icon
 
 /// What an image draws in its rectangle.

@@ -34,6 +34,10 @@ constexpr Entry kEnglish[] = {
     {"quit_yes", "QUIT"},
     {"quit_no", "STAY"},
     {"dev_statue", "statue #"},
+    {"hint_lift", "Lift your finger and drag again"},
+    {"guide_drag", "Hold and drag: up and down picks the row, sideways turns the tower"},
+    {"guide_traps", "Cut the dark striped blocks to fill the boost"},
+    {"run_gain", "{n} this run"},
 };
 }  // namespace
 
