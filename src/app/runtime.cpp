@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
+#include "app/report_local.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
 #include "app/service_kits.h"
@@ -141,6 +142,10 @@ int run_program(const Options& options) {
       log_info("renderer: " + picture.context->description());
     }
   }
+  if (!options.lang.empty()) {
+    sdl_device.set_locale(options.lang);
+    headless_device.set_locale(options.lang);
+  }
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
 
@@ -154,6 +159,7 @@ int run_program(const Options& options) {
 
   add_sound_report();
   add_ui_report();
+  add_local_report();
   add_game_flow_app(options);
   install_autoplay(options);
 

@@ -37,7 +37,8 @@ void register_ui_layout(const ContentOptions& options) { g_options = options; }
 
 const std::vector<std::string_view>& ui_screen_paths() {
   static const std::vector<std::string_view> paths{"main",     "game",     "game/unpause", "game/pause", "game/over",
-                                                   "clear",    "pop_rate", "collection",   "quit",         "pop_message/pop"};
+                                                   "clear",    "pop_rate", "lang",         "collection", "quit",
+                                                   "pop_message/pop"};
   return paths;
 }
 
@@ -65,6 +66,7 @@ void build_ui_layout(Object* root, const ContentOptions& options) {
     stretch(root->find_child(name));
   }
   Object* quit = ui_layout::build_quit(root);
+  ui_layout::build_lang(root);
   ui_layout::build_main(root->find_child("main"), quit, options);
   ui_layout::build_game(root->find_child("game"));
   ui_layout::build_clear(root->find_child("clear"));

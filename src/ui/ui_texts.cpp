@@ -1,5 +1,7 @@
 #include "ui/ui_texts.h"
 
+#include "localisation/localStr.h"
+
 namespace unveil::ui_texts {
 namespace {
 struct Entry {
@@ -73,6 +75,9 @@ constexpr Entry kEnglish[] = {
 }  // namespace
 
 std::string get(std::string_view code) {
+  const int n = localStr::languageNum;
+  if (n >= 0 && static_cast<size_t>(n) < localStr::ar_str.size() && localStr::ar_str[n].find(code))
+    return localStr::getStr(code);
   for (const Entry& e : kEnglish)
     if (e.code == code) return std::string(e.english);
   return "#none";
