@@ -53,6 +53,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       o.cheat_clear = n;
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
+      if (o.data_dir.empty()) { r.error = "unveil: --data-dir wants a folder, not an empty name"; return r; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
     } else {

@@ -32,6 +32,7 @@ constexpr Entry kEnglish[] = {
     {"quit_yes", "QUIT"},
     {"quit_no", "STAY"},
     {"dev_statue", "statue #"},
+    {"already_running", "The game is already open.\nClose the other window to play here."},
 };
 }  // namespace
 
