@@ -147,7 +147,11 @@ class StoreFolder : public ::testing::Test {
 struct Fault {
   const char* name;
   std::function<void(const std::string& path, const fs::path& dir)> make;  // after the store is made
-  bool damaged;          // moved aside, and a fresh store replaces it; else used from memory, left in place
+  enum Outcome {
+    in_memory,    // used from memory this run, the file left in place as it was
+    moved_aside,  // moved aside exactly as found, and a fresh store replaces it
+    works,        // nothing the store needs is missing: used as usual, without a word
+  } outcome;
   bool values_readable;  // the game starts from the stored values (else from the defaults)
   const char* message;   // part of the one logged line
 };
@@ -165,19 +169,24 @@ TEST_P(StoreFault, KeepsThePlayersFileAndStartsFromWhatCanBeRead) {
 
   const Opened o = open_in_child();
 
-  ASSERT_EQ(o.log.size(), 1u) << "one message, naming the store";
-  EXPECT_NE(o.log[0].find(path_), std::string::npos) << o.log[0];
-  EXPECT_NE(o.log[0].find(f.message), std::string::npos) << o.log[0];
-  EXPECT_EQ(o.persistent, f.damaged);
   EXPECT_TRUE(o.change_reads_back) << "the game goes on: a change reads back";
+  EXPECT_EQ(o.persistent, f.outcome != Fault::in_memory);
   EXPECT_EQ(o.bestStage, f.values_readable ? 7 : 1);
   EXPECT_EQ(o.bestScore, f.values_readable ? 1234 : 0);
   EXPECT_EQ(o.statue1, f.values_readable ? "2,0,2" : "<none>");
-
   chmod(dir_.c_str(), 0700);
   chmod(path_.c_str(), 0600);
   const auto moved = moved_aside();
-  if (f.damaged) {
+  if (f.outcome == Fault::works) {
+    EXPECT_TRUE(o.log.empty()) << o.log[0];
+    EXPECT_TRUE(moved.empty());
+    return;
+  }
+
+  ASSERT_EQ(o.log.size(), 1u) << "one message, naming the store";
+  EXPECT_NE(o.log[0].find(path_), std::string::npos) << o.log[0];
+  EXPECT_NE(o.log[0].find(f.message), std::string::npos) << o.log[0];
+  if (f.outcome == Fault::moved_aside) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_TRUE(read_all(moved[0]) == before) << "moved aside exactly as it was found";
     EXPECT_NE(o.log[0].find(moved[0].string()), std::string::npos) << o.log[0];
@@ -193,21 +202,22 @@ void cut_last_byte(const std::string& p, const fs::path&) { fs::resize_file(p, f
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StoreFault,
     ::testing::Values(
-        Fault{"read_only_file", [](const std::string& p, const fs::path&) { chmod(p.c_str(), 0444); }, false, true,
-              "cannot be written (the file is read-only)"},
-        Fault{"shm_is_a_folder", [](const std::string& p, const fs::path&) { fs::create_directory(p + "-shm"); }, false,
-              true, "stored values"},
-        Fault{"mode_000", [](const std::string& p, const fs::path&) { chmod(p.c_str(), 0); }, false, false,
+        Fault{"read_only_file", [](const std::string& p, const fs::path&) { chmod(p.c_str(), 0444); }, Fault::in_memory,
+              true, "cannot be written (the file is read-only)"},
+        Fault{"mode_000", [](const std::string& p, const fs::path&) { chmod(p.c_str(), 0); }, Fault::in_memory, false,
               "starts from its defaults"},
-        Fault{"read_only_folder", [](const std::string&, const fs::path& d) { chmod(d.c_str(), 0555); }, false, true,
-              "stored values"},
-        Fault{"one_byte_cut", cut_last_byte, true, false, "integrity check"},
+        Fault{"read_only_folder", [](const std::string&, const fs::path& d) { chmod(d.c_str(), 0555); },
+              Fault::in_memory, true, "stored values"},
+        // The store keeps the WAL's index in memory (one process per folder), so it needs no -shm.
+        Fault{"shm_is_a_folder", [](const std::string& p, const fs::path&) { fs::create_directory(p + "-shm"); },
+              Fault::works, true, ""},
+        Fault{"one_byte_cut", cut_last_byte, Fault::moved_aside, false, "integrity check"},
         Fault{"wrong_schema",
               [](const std::string& p, const fs::path&) {
                 fs::remove(p);
                 exec_sql(p, "CREATE TABLE prefs (name TEXT, value BLOB); INSERT INTO prefs VALUES ('bestStage', 7)");
               },
-              true, false, "unexpected columns"},
+              Fault::moved_aside, false, "unexpected columns"},
         Fault{"no_primary_key",
               [](const std::string& p, const fs::path&) {
                 fs::remove(p);
@@ -215,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT);"
                          "INSERT INTO prefs VALUES ('bestStage', 0, 7, NULL)");
               },
-              true, false, "primary key"}),
+              Fault::moved_aside, false, "primary key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers the file may hold that a stored integer cannot: read with 64 bits, never cut to 32.

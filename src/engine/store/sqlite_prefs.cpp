@@ -260,7 +260,14 @@ bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why
     return false;
   }
 
+  // This process is the store's only user (the data folder's lock says so): holding SQLite's
+  // lock for the connection's life spares the lock calls of every transaction and keeps the
+  // WAL's index in memory instead of a -shm file.
   std::string mode;
+  if ((rc = run(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
+  // The store is a few hundred bytes of records: small pages make each commit's WAL frame small.
+  // Only a new, empty file takes it; an existing store keeps its page size.
+  if (create && (rc = run(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return fail(rc);
   if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
   if (mode != "wal") log_warning("prefs: " + file + " runs in journal mode " + mode + " instead of wal");
   if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
