@@ -89,7 +89,9 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
   std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
                                               : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
-  const std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice").string();
+  // A folder of this run's own: another run of the suite may be using a folder of the same kind.
+  std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string first = seeded_report(bin, dir);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
   EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
