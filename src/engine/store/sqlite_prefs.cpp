@@ -267,10 +267,13 @@ bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why
   if ((rc = run(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
   // The store is a few hundred bytes of records: small pages make each commit's WAL frame small.
   // Only a new, empty file takes it; an existing store keeps its page size.
-  if (create && (rc = run(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return fail(rc);
+  if (create && (rc = run(db_, "PRAGMA page_size=512")) != SQLITE_OK) return fail(rc);
   if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
   if (mode != "wal") log_warning("prefs: " + file + " runs in journal mode " + mode + " instead of wal");
   if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  // A checkpoint syncs the disk on the frame that crosses the limit: every 4,000 small pages
+  // (2 MB of WAL) rather than every 1,000 keeps those stalls rare.
+  if ((rc = run(db_, "PRAGMA wal_autocheckpoint=4000")) != SQLITE_OK) return fail(rc);
   if ((rc = run(db_, kSchema)) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v3(db_, kEraseAll, -1, SQLITE_PREPARE_PERSISTENT, &erase_all_, nullptr)) != SQLITE_OK) {
