@@ -14,7 +14,8 @@ bool parse_number(const std::string& text, T& out) {
 
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--help]\n";
+         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--splash]\n"
+         "              [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -35,6 +36,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return r;

@@ -12,6 +12,7 @@ struct Options {
   bool autoplay = false;
   bool report = false;
   bool dev = false;
+  bool splash = false;             // headless runs start with the splash scene too
   std::optional<int64_t> frames;   // run this many frames, then stop
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent
   std::string data_dir;            // empty: the user data folder

@@ -190,7 +190,9 @@ int run_program(const Options& options) {
   physics.install();
   if (options.dev) default_ads().set_fill_every_load(true);  // offline: developers see local ads
   register_content(ContentOptions{options.dev});
-  scenes::load_scene_now("game");
+  // A window opens on the splash clip, which then loads the game; headless runs go straight to
+  // the game unless asked for the splash.
+  scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;

@@ -2,6 +2,7 @@
 
 #include "content/player_layout.h"
 #include "content/sound_layout.h"
+#include "content/splash_layout.h"
 #include "content/stage_layout.h"
 #include "content/tower_layout.h"
 #include "content/ui_layout.h"
@@ -23,6 +24,7 @@ void build_game_scene() {
 void register_content(const ContentOptions& options) {
   register_ui_layout(options);
   register_tower_templates();
+  scenes::register_scene("splash", build_splash_scene);
   scenes::register_scene("game", build_game_scene);
 }
 

@@ -72,10 +72,16 @@ struct MeshData {
   void bounds(vec3& lo, vec3& hi) const;
 };
 
+enum class TextureFormat : uint8_t {
+  rgba8,  ///< four bytes a texel
+  r8,     ///< one byte a texel, sampled as red (the planes of a video frame)
+};
+
 struct TextureDesc {
   int width = 0;
   int height = 0;
-  const uint8_t* rgba = nullptr;  ///< width*height*4 bytes, first row at the top
+  const uint8_t* rgba = nullptr;  ///< the texels (width*height of `format`), first row at the top
+  TextureFormat format = TextureFormat::rgba8;
   bool repeat = true;             ///< wrap (tiling patterns) or clamp (sprites, UI)
   bool smooth = true;             ///< linear filtering with mipmaps, or nearest
 };
@@ -234,6 +240,15 @@ struct ScreenQuad {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  ///< v0 is the top row of the texture
 };
 
+/// A video frame shown over the whole target, fitted inside it with its aspect kept and the
+/// rest filled with `background`. Its three planes are r8 textures (Y'CbCr, BT.601 video range)
+/// turned into colour by the renderer. Drawn after the cameras, before the screen quads.
+struct VideoQuad {
+  TextureId luma, chroma_blue, chroma_red;
+  float aspect = 1;  ///< picture width / height
+  color background{0, 0, 0, 1};
+};
+
 struct RenderList {
   std::vector<Camera> cameras;
   DirectionalLight light;
@@ -242,6 +257,7 @@ struct RenderList {
   std::vector<DrawItem> items;
   std::vector<ParticleBatch> particles;
   std::vector<ScreenQuad> screen_quads;
+  std::vector<VideoQuad> video_quads;
 
   /// Index of a material equal to `m`, appending it when there is none.
   uint32_t material(const Material& m);
@@ -263,6 +279,7 @@ struct RenderStats {
   int triangles = 0;    ///< triangles drawn, summed over cameras and the shadow pass
   int particles = 0;    ///< sprites drawn, summed over cameras
   int screen_quads = 0;
+  int video_quads = 0;
   int skipped = 0;  ///< items naming a destroyed or unknown mesh or material
 };
 
@@ -280,6 +297,9 @@ class Renderer {
   /// Null (logged) when the size is not positive or the pixels are missing.
   virtual TextureId create_texture(const TextureDesc& desc) = 0;
   virtual void destroy_texture(TextureId id) = 0;
+  /// Replaces every texel of a live texture with `texels` of its own size and format, rows
+  /// `stride` bytes apart (0: tightly packed). False (logged once) for a destroyed texture.
+  virtual bool update_texture(TextureId id, const uint8_t* texels, int stride = 0) = 0;
 
   /// Starts a frame into a target of `width` x `height` pixels; resets the stats.
   virtual void begin_frame(int width, int height) = 0;

@@ -198,6 +198,13 @@ RenderStats plan_stats(const RenderList& list, const Plan& plan, const MeshTrian
       s.triangles += 2 * static_cast<int>(pb->sprites.size());
     }
   }
+  // Video frames: one call each (a quad without its planes draws only its background).
+  for (const VideoQuad& q : list.video_quads)
+    if (q.luma && q.chroma_blue && q.chroma_red) {
+      ++s.draw_calls;
+      ++s.video_quads;
+      s.triangles += 2;
+    }
   // Screen quads: one call per run of quads that share a texture.
   for (size_t i = 0; i < list.screen_quads.size(); ++i) {
     if (i == 0 || !(list.screen_quads[i].texture == list.screen_quads[i - 1].texture)) ++s.draw_calls;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/frame_plan.h"
@@ -9,6 +10,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_targets.h"
+#include "engine/render/gl_video_pass.h"
 #include "engine/core/slot_table.h"
 #include "platform/log.h"
 
@@ -57,6 +59,7 @@ class GlRenderer final : public Renderer {
 
   bool init(std::string* error) {
     if (!render_detail::build_programs(programs_, error)) return false;
+    if (!video_.init(error)) return false;
     GLint max_samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
     samples_ = std::clamp(options_.msaa_samples, 1, std::max(1, static_cast<int>(max_samples)));
@@ -107,6 +110,7 @@ class GlRenderer final : public Renderer {
     frame_.release();
     shadow_.release();
     render_detail::destroy_programs(programs_);
+    video_.release();
   }
 
   // -- resources --------------------------------------------------------------------------------
@@ -157,7 +161,10 @@ class GlRenderer final : public Renderer {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as given, so uv (0, 0) samples the first (top) row of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
+    if (d.format == TextureFormat::r8)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, d.width, d.height, 0, GL_RED, GL_UNSIGNED_BYTE, d.rgba);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -170,11 +177,34 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     auto k = textures_.insert(t);
+    texture_info_[t] = {d.width, d.height, d.format, d.smooth};
     return {k.index, k.generation};
   }
 
   void destroy_texture(TextureId id) override {
-    if (auto t = textures_.take(id.index, id.generation)) glDeleteTextures(1, &*t);
+    if (auto t = textures_.take(id.index, id.generation)) {
+      texture_info_.erase(*t);
+      glDeleteTextures(1, &*t);
+    }
+  }
+
+  bool update_texture(TextureId id, const uint8_t* texels, int stride) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    if (!t || !texels) {
+      log_warning_once("render: update of a destroyed texture");
+      return false;
+    }
+    const TextureInfo& info = texture_info_[*t];
+    const int bpp = info.format == TextureFormat::r8 ? 1 : 4;
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride > 0 ? stride / bpp : 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, info.width, info.height, bpp == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (info.smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
   }
 
   // -- frame ------------------------------------------------------------------------------------
@@ -226,6 +256,9 @@ class GlRenderer final : public Renderer {
       glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
+    int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
+    stats_.draw_calls += video_calls;
+    stats_.video_quads += video_calls;
     draw_screen_quads(list);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -598,6 +631,13 @@ class GlRenderer final : public Renderer {
   render_detail::ShadowTarget shadow_;
   SlotTable<GlMesh> meshes_;
   SlotTable<GLuint> textures_;
+  struct TextureInfo {
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::rgba8;
+    bool smooth = true;
+  };
+  std::unordered_map<GLuint, TextureInfo> texture_info_;
+  render_detail::VideoPass video_;
   render_detail::Plan plan_;
   mat4 light_view_proj_;
   GLuint instance_vbo_ = 0, sprite_vbo_ = 0, screen_vbo_ = 0;

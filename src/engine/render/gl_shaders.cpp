@@ -354,3 +354,9 @@ void destroy_programs(Programs& p) {
 }
 
 }  // namespace unveil::render_detail
+
+namespace unveil::render_detail {
+GLuint link_program(const char* vs, const char* fs, const char* name, std::string* error) {
+  return link(vs, fs, name, error);
+}
+}  // namespace unveil::render_detail

@@ -62,5 +62,7 @@ struct Programs {
 /// Compiles and links every program; false with the compiler's log in `error`.
 bool build_programs(Programs& out, std::string* error);
 void destroy_programs(Programs& p);
+/// Compiles and links one program from its two sources; 0 with the log in `error`.
+GLuint link_program(const char* vs, const char* fs, const char* name, std::string* error);
 
 }  // namespace unveil::render_detail

@@ -41,6 +41,13 @@ class HeadlessRenderer final : public Renderer {
     return {k.index, k.generation};
   }
   void destroy_texture(TextureId id) override { textures_.take(id.index, id.generation); }
+  bool update_texture(TextureId id, const uint8_t* texels, int) override {
+    if (!texels || !textures_.get(id.index, id.generation)) {
+      log_warning_once("render: update of a destroyed texture");
+      return false;
+    }
+    return true;
+  }
 
   void begin_frame(int w, int h) override {
     width_ = w;
@@ -67,6 +74,7 @@ class HeadlessRenderer final : public Renderer {
     stats_.triangles += s.triangles;
     stats_.particles += s.particles;
     stats_.screen_quads += s.screen_quads;
+    stats_.video_quads += s.video_quads;
     stats_.skipped += s.skipped;
   }
 

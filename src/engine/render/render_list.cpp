@@ -73,6 +73,7 @@ void RenderList::clear() {
   for (auto& b : particles) b.sprites.clear();
   particles.clear();
   screen_quads.clear();
+  video_quads.clear();
   light = {};
   fog = {};
 }

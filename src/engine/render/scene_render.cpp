@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/render.h"
+#include "platform/video.h"
 
 namespace unveil {
 
@@ -107,6 +108,14 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
       v.orthographic = cam->orthographic;
       v.ortho_half_height = cam->ortho_half_height;
       out.cameras.push_back(v);
+    } else if (auto* vp = component_cast<video_player>(c)) {
+      VideoQuad q;
+      q.luma = vp->luma();
+      q.chroma_blue = vp->chroma_blue();
+      q.chroma_red = vp->chroma_red();
+      q.aspect = vp->height() > 0 ? static_cast<float>(vp->width()) / static_cast<float>(vp->height()) : 1.0f;
+      q.background = vp->background;
+      out.video_quads.push_back(q);
     } else if (auto* l = component_cast<light>(c); l && !have_light) {
       out.light = l->settings;
       out.light.direction = o.forward();
