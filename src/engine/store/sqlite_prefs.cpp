@@ -42,7 +42,13 @@ void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
   sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-std::string key_text(std::string_view key) { return "'" + log_excerpt(key) + "'"; }
+// Built by appending: GCC 12's -Wrestrict misfires on "'" + std::string in Release.
+std::string key_text(std::string_view key) {
+  std::string out = "'";
+  out += log_excerpt(key);
+  out += '\'';
+  return out;
+}
 
 bool exists(const std::string& p) {
   std::error_code ec;
