@@ -189,6 +189,7 @@ TEST_P(StoreFault, KeepsThePlayersFileAndStartsFromWhatCanBeRead) {
   if (f.outcome == Fault::moved_aside) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_TRUE(read_all(moved[0]) == before) << "moved aside exactly as it was found";
+    EXPECT_FALSE(fs::exists(moved[0].string() + "-shm")) << "with only the companions it was found with";
     EXPECT_NE(o.log[0].find(moved[0].string()), std::string::npos) << o.log[0];
   } else {
     EXPECT_TRUE(moved.empty()) << "a permission problem never moves the file";

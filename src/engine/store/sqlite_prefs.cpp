@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -120,6 +121,21 @@ struct SqlitePrefs::Snapshot {
 // that fails a check is moved aside exactly as it was found. `immutable` reads the main file alone
 // (no -wal, no -shm, no locks), the way to read a store whose folder or companions refuse access.
 SqlitePrefs::Snapshot SqlitePrefs::read_file(const std::string& path, bool immutable) {
+  // A reader makes a -shm (and an empty -wal) where there were none; they are removed again after
+  // it, so a store moved aside takes only the companions it was found with. No other copy of the
+  // game uses the folder meanwhile (its lock).
+  struct Companions {
+    std::string wal, shm;
+    bool had_wal, had_shm;
+    explicit Companions(const std::string& p) : wal(p + "-wal"), shm(p + "-shm"), had_wal(exists(wal)), had_shm(exists(shm)) {}
+    ~Companions() {
+      std::error_code ec;
+      if (!had_shm && fs::is_regular_file(shm, ec)) fs::remove(shm, ec);
+      if (!had_wal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+    }
+  };
+  std::optional<Companions> made;
+  if (!immutable) made.emplace(path);
   using Verdict = Snapshot::Verdict;
   Snapshot s;
   sqlite3* db = nullptr;
