@@ -2,7 +2,8 @@
 // - BM_FrameBuildAndSubmit: filling the render list from the scene, painting the UI into it and
 //   batching it into draw calls (the headless renderer plans exactly what the GL one draws); the
 //   simulation and the driver's rasterisation are not counted. median_us is the per-frame median
-//   (goal: at most 500 us); draw_calls the per-frame median of draw calls (goal: at most 30).
+//   (goal: at most 500 us); draw_calls the per-frame median of draw calls (goal: at most 30);
+//   ui_draw_calls the most draw calls the UI alone needed in a frame (goal: at most 6).
 // - BM_FrameGlSubmit: the same frames handed to the GLES 3 renderer on SDL's offscreen driver,
 //   for reference; on a software rasteriser most of it is the driver's own work.
 #include <benchmark/benchmark.h>
@@ -71,6 +72,9 @@ struct Session {
 
 void run_frames(benchmark::State& state, Renderer& renderer, bool wait_for_driver) {
   std::vector<double> us, calls;
+  auto ui_counter = make_headless_renderer();
+  RenderList ui_only;
+  int ui_calls = 0;
   for (auto _ : state) {
     Session s(renderer);
     us.clear();
@@ -86,11 +90,17 @@ void run_frames(benchmark::State& state, Renderer& renderer, bool wait_for_drive
       renderer.end_frame();
       if (wait_for_driver) us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
       calls.push_back(renderer.stats().draw_calls);
+      ui_only.screen_quads = s.list.screen_quads;
+      ui_counter->begin_frame(720, 1280);
+      ui_counter->submit(ui_only);
+      ui_counter->end_frame();
+      ui_calls = std::max(ui_calls, ui_counter->stats().draw_calls);
     }
   }
   state.counters["median_us"] = median(us);
   state.counters["draw_calls"] = median(calls);
   state.counters["max_draw_calls"] = calls.empty() ? 0 : *std::max_element(calls.begin(), calls.end());
+  state.counters["ui_draw_calls"] = ui_calls;
 }
 
 void BM_FrameBuildAndSubmit(benchmark::State& state) {

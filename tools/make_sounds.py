@@ -4,6 +4,7 @@
   0.wav      a short soft cut (~80 ms) that stays pleasant when it overlaps itself ten times a second
   boost.wav  a rising surge (~0.8 s)
   win.wav    a bright short fanfare (~1.2 s): a major arpeggio on soft bells
+  warn.wav   a soft low-health warning (~0.45 s): two muted low bell notes falling a fourth
   bgm.ogg    a calm 48 s music loop that repeats without a seam (or bgm.wav when sox is missing)
 
 Standard library only (plus sox, when present, to encode the music as Ogg Vorbis). The noise comes
@@ -161,6 +162,17 @@ def make_win(_rng):
     return fade(normalise(out, -3.0), rate, 0.002, 0.25)
 
 
+def make_warn(_rng):
+    """Two soft low notes, A4 then E4, on muted bells: noticeable under the cuts, never alarming."""
+    rate, dur = RATE_FX, 0.45
+    out = [0.0] * int(rate * dur)
+    bell(out, rate, 0.0, 440.0, 0.7, 0.07)
+    bell(out, rate, 0.14, 329.63, 0.8, 0.09)
+    lp = Biquad(rate)
+    out = [lp.lowpass(s, 2200.0) for s in out]
+    return fade(normalise(out, -9.0), rate, 0.002, 0.06)
+
+
 def note_freq(midi):
     return 440.0 * 2.0 ** ((midi - 69) / 12.0)
 
@@ -268,7 +280,7 @@ def main():
     out_dir = os.path.abspath(args.out)
     os.makedirs(out_dir, exist_ok=True)
 
-    for name, make in (("0", make_cut), ("boost", make_boost), ("win", make_win)):
+    for name, make in (("0", make_cut), ("boost", make_boost), ("win", make_win), ("warn", make_warn)):
         write_wav(os.path.join(out_dir, name + ".wav"), make(random.Random(1234)), RATE_FX)
         print("wrote", os.path.join(out_dir, name + ".wav"))
 

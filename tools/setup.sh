@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libfreetype-dev libharfbuzz-dev libunibreak-dev libthai-dev libthai-data
   libbullet-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "engine/sdk/sdk_ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,7 +18,9 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "player/lastBlocks.h"
 #include "player/pointer.h"
+#include "hud/tx_per.h"
 #include "ui/ui_manager.h"
 
 namespace unveil {
@@ -27,6 +31,7 @@ constexpr float kMinX = 0.11f, kMaxX = 0.89f, kMinY = 0.19f, kMaxY = 0.81f;
 // A hand moves smoothly: at most this far per frame (the blade ignores vertical jumps over 100).
 constexpr float kMaxStepY = 90;
 constexpr float kMaxStepX = 45;
+constexpr float kCloseShare = 0.5f;
 // The blade's response to the finger (the pointer's own constants).
 constexpr float kHeightPerPixel = 0.5f;
 constexpr float kSidewaysPerPixel = 0.007f;
@@ -98,6 +103,17 @@ vec2 free_grip() {
 }
 
 Autoplayer* g_player = nullptr;
+
+/// The first shown object named `name` under `o`, depth first.
+Object* shown_named(Object* o, std::string_view name) {
+  for (size_t i = 0; i < o->child_count(); ++i) {
+    Object* c = o->child(i);
+    if (!c->active_in_hierarchy()) continue;
+    if (c->name() == name) return c;
+    if (Object* d = shown_named(c, name)) return d;
+  }
+  return nullptr;
+}
 }  // namespace
 
 void Autoplayer::press(vec2 at) {
@@ -140,6 +156,20 @@ void Autoplayer::step() {
     tapping_ = false;
     return;
   }
+  // A service kit's full-screen content (an advertisement, an offer, a sign-in) comes first: the
+  // player closes it once its close control shows.
+  if (Object* kit = sdk_ui::top_overlay()) {
+    if (finger_down_) release();
+    Object* close = shown_named(kit, "bt_close");
+    if (!close) close = shown_named(kit, "bt_cancel");
+    if (close && stats_.frames >= next_tap_) {
+      next_tap_ = stats_.frames + kTapPause;
+      press(close->get_component<rect_transform>()->screen_rect().center());
+      tapping_ = true;
+      ++stats_.taps;
+    }
+    return;
+  }
   game* g = game::instance;
   if (!g || !map::instance || !pointer::instance) {
     if (finger_down_) release();
@@ -158,7 +188,11 @@ void Autoplayer::step() {
       ++stats_.stages_cleared;
       stats_.cleared.emplace_back(g->playStage, game::maxStageSub);
     }
-    if (now == Phase::over) ++stats_.game_overs;
+    if (now == Phase::over) {
+      ++stats_.game_overs;
+      const map& m = *map::instance;
+      stats_.over_percent.push_back(m.totalObjNum > 0 ? 100 - (100 * m.leftObjNum + m.totalObjNum / 2) / m.totalObjNum : 0);
+    }
     if (now == Phase::playing && phase_ == Phase::main) ++stats_.runs;
     phase_ = now;
     phase_frames_ = 0;
@@ -204,7 +238,7 @@ bool Autoplayer::choose_target(float& target_y, float& target_x) {
 
   auto left_in = [&](int r) {
     int n = 0;
-    for (int c = 0; c < cols; ++c) n += m->ar_objExist[r * cols + c] ? 1 : 0;
+    for (int c = 0; c < cols; ++c) n += m->ar_objExist[r * cols + c] && sees(r * cols + c) ? 1 : 0;
     return n;
   };
   if (target_row_ < 0 || target_row_ >= rows || left_in(target_row_) == 0) {
@@ -254,8 +288,45 @@ bool Autoplayer::choose_target(float& target_y, float& target_x) {
   return true;
 }
 
+int Autoplayer::slip(int lo, int hi) { return std::uniform_int_distribution<int>(lo, std::max(lo, hi))(slips_); }
+
+bool Autoplayer::sees(int i) const {
+  if (!hand_) return true;
+  map* m = map::instance;
+  if (hand_->reads_hints && m->leftObjNum <= lastBlocks::kShowAt) return true;  // the rings show the rows
+  Object* o = m->ar_obj[static_cast<size_t>(i)].get();
+  return o && block_centre(*o).z < 0.2f;  // the near side; the statue hides the far one
+}
+
+bool Autoplayer::human_turn(float& target_y, float& target_x) {
+  if (target_row_ != seen_row_) {
+    // A new row to work on: the eye finds it, the hand follows late and roughly.
+    seen_row_ = target_row_;
+    react_at_ = stats_.frames + slip(hand_->react_min, hand_->react_max);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    aim_dy_ = u(slips_) * hand_->aim_y * map::gapY;
+    aim_dx_ = u(slips_) * hand_->aim_x;
+  }
+  if (stats_.frames < react_at_) return false;
+  target_y += aim_dy_;
+  target_x += aim_dx_;
+  return true;
+}
+
 void Autoplayer::play() {
   pointer* p = pointer::instance;
+  if (hand_) {
+    // A sub-stage done: the finger comes up, and goes down again a moment later.
+    game* g = game::instance;
+    if (g->stageSub != last_sub_) {
+      last_sub_ = g->stageSub;
+      if (g->stageSub > 1) {
+        if (finger_down_) release();
+        rest_until_ = stats_.frames + slip(hand_->lift_min, hand_->lift_max);
+      }
+    }
+    if (stats_.frames < rest_until_) return;
+  }
   if (!finger_down_) {
     press(free_grip());
     return;
@@ -269,16 +340,19 @@ void Autoplayer::play() {
 
   float target_y = 0, target_x = 0;
   if (!choose_target(target_y, target_x)) return;
+  if (hand_ && !human_turn(target_y, target_x)) return;
   // The blade travels between the sub-stage's top and bottom rows; while the tower is still
   // rising to them there is no point chasing the blocks further.
   target_y = std::clamp(target_y, map::endY(), 0.0f);
   const vec3 blade = p->object()->position();
   float dt = time::unscaled_delta_time() > 0 ? time::unscaled_delta_time() : 1.0f / 60;
 
-  float dy = (target_y - blade.y) / (dt * kHeightPerPixel);
+  // The blade shows a move one frame after the finger makes it, so the finger closes half the gap
+  // each frame (a whole one would overshoot by the lag, and swing).
+  float dy = kCloseShare * (target_y - blade.y) / (dt * kHeightPerPixel);
   if (std::fabs(target_y - blade.y) < 0.01f) dy = 0;
   dy = std::clamp(dy, -kMaxStepY, kMaxStepY);
-  float dx = std::clamp((target_x - blade.x) / kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
+  float dx = std::clamp(kCloseShare * (target_x - blade.x) / kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
   if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
 
   vec2 to{finger_.x + dx, finger_.y + dy};
@@ -302,6 +376,10 @@ void Autoplayer::add_to_report(Report& r) const {
   r.add("autoplay_taps", stats_.taps);
   r.add("autoplay_game_overs", stats_.game_overs);
   r.add("autoplay_stages_cleared", stats_.stages_cleared);
+  r.add("autoplay_human", hand_.has_value());
+  std::string overs = "[";
+  for (size_t i = 0; i < stats_.over_percent.size(); ++i) overs += (i ? "," : "") + std::to_string(stats_.over_percent[i]);
+  r.add_raw("autoplay_over_percent", overs + "]");
   std::string list = "[";
   for (size_t i = 0; i < stats_.cleared.size(); ++i) {
     if (i) list += ",";
@@ -314,7 +392,13 @@ void Autoplayer::add_to_report(Report& r) const {
 void install_autoplay(const Options& options) {
   if (!options.autoplay) return;
   static std::unique_ptr<Autoplayer> player;
-  player = std::make_unique<Autoplayer>();
+  if (options.autoplay_style == Options::AutoplayStyle::script) {
+    player = std::make_unique<Autoplayer>();
+  } else {
+    Autoplayer::HumanHand hand;
+    hand.reads_hints = options.autoplay_style == Options::AutoplayStyle::human;
+    player = std::make_unique<Autoplayer>(hand, options.seed.value_or(1));
+  }
   g_player = player.get();
   World::get().hooks().before_frame = [] { g_player->step(); };
   add_report_contributor([](Report& r) { g_player->add_to_report(r); });

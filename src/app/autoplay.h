@@ -6,6 +6,8 @@
 // It decides only from what a player sees: which blocks remain and where they stand, where the
 // blade is and which row the aim marker shows. Given the seed of the run it plays the same game.
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,17 @@ class Report;
 
 class Autoplayer {
  public:
+  /// How a person's hand differs from the script's (--autoplay=human): it reacts late to a new
+  /// target, aims roughly, lifts the finger when a sub-stage is done and grips again a moment later,
+  /// and sees only the tower's near side, unless the last-blocks rings show where the rest are.
+  struct HumanHand {
+    int react_min = 12, react_max = 30;  ///< frames before the hand moves for a new target row
+    float aim_y = 0.3f;                  ///< how far the aim may miss the row, as a share of the gap
+    float aim_x = 0.15f;                 ///< and sideways, in world units
+    int lift_min = 20, lift_max = 50;    ///< frames the finger stays up after a sub-stage
+    bool reads_hints = true;             ///< sees the last-blocks rings
+  };
+
   struct Stats {
     int64_t frames = 0;
     int presses = 0;
@@ -29,7 +42,13 @@ class Autoplayer {
     int stages_cleared = 0;
     /// Each cleared stage with the number of sub-stages it had, in order.
     std::vector<std::pair<int, int>> cleared;
+    /// At each game over: the share of the sub-stage cut, as the HUD shows it (0..100).
+    std::vector<int> over_percent;
   };
+
+  Autoplayer() = default;
+  /// A player with a person's hand; its slips are drawn from `seed` (the game's numbers stay the game's).
+  Autoplayer(const HumanHand& hand, uint64_t seed) : hand_(hand), slips_(seed) {}
 
   /// Looks at the frame that has just begun and queues the finger's events for the next one.
   void step();
@@ -48,6 +67,11 @@ class Autoplayer {
   void play();
   /// The height of the row to work on and the sideways position to hold; false when no block is left.
   bool choose_target(float& target_y, float& target_x);
+  /// The human hand's part of a frame of play: false while it is not yet to move the finger.
+  bool human_turn(float& target_y, float& target_x);
+  /// Whether the player sees the block `i` of the sub-stage well enough to aim at its row.
+  bool sees(int i) const;
+  int slip(int lo, int hi);
 
   Stats stats_;
   Phase phase_ = Phase::idle;
@@ -60,6 +84,14 @@ class Autoplayer {
   int target_row_ = -1;
   float turn_ = 1;  // +1 or -1: the side the blade is held on
   float hold_x_ = 0.5f;
+
+  std::optional<HumanHand> hand_;
+  std::mt19937_64 slips_{1};
+  int last_sub_ = 1;
+  int64_t rest_until_ = 0;  // the finger stays up until this frame
+  int seen_row_ = -1;
+  int64_t react_at_ = 0;
+  float aim_dy_ = 0, aim_dx_ = 0;
 };
 
 /// With --autoplay: installs one Autoplayer into the frame loop (it looks before each frame's fixed

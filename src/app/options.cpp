@@ -13,9 +13,9 @@ bool parse_number(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "              [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev] [--splash]\n"
-         "              [--help]\n";
+  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
+         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]\n"
+         "              [--splash] [--offline] [--ads fill|nofill|fail] [--help]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -34,8 +34,25 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a.rfind("--autoplay=", 0) == 0) {
+      const std::string style = a.substr(11);
+      o.autoplay = true;
+      if (style == "human") o.autoplay_style = Options::AutoplayStyle::human;
+      else if (style == "human-nohints") o.autoplay_style = Options::AutoplayStyle::human_nohints;
+      else if (style == "script") o.autoplay_style = Options::AutoplayStyle::script;
+      else { r.error = "unveil: --autoplay= wants script, human or human-nohints, not \"" + style + "\""; return r; }
+    }
     else if (a == "--report") o.report = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--ads") {
+      if (!value(v)) return r;
+      if (v != "fill" && v != "nofill" && v != "fail") {
+        r.error = "unveil: --ads wants fill, nofill or fail, not \"" + v + "\"";
+        return r;
+      }
+      o.ads = v;
+    }
     else if (a == "--splash") o.splash = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {

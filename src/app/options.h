@@ -10,8 +10,14 @@ namespace unveil {
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  /// --autoplay=human: a player with a person's reaction time, aim and lifts; human-nohints the
+  /// same player blind to the last-blocks rings (to weigh what they are worth).
+  enum class AutoplayStyle { script, human, human_nohints };
+  AutoplayStyle autoplay_style = AutoplayStyle::script;
   bool report = false;
   bool dev = false;
+  bool offline = false;            // the device reports no network
+  std::string ads;                 // "fill", "nofill", "fail"; empty: the network decides
   bool splash = false;             // headless runs start with the splash scene too
   std::optional<int64_t> frames;   // run this many frames, then stop
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent

@@ -13,6 +13,7 @@
 #include "app/game_flow_app.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
+#include "app/service_kits.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
@@ -22,7 +23,6 @@
 #include "engine/headless/headless_device.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/sdk/local_ads.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/data_lock.h"
 #include "engine/store/memory_prefs.h"
@@ -152,6 +152,8 @@ int run_program(const Options& options) {
 
   HeadlessDevice headless_device;
   SdlDevice sdl_device;
+  headless_device.set_network_reachable(!options.offline);
+  sdl_device.set_offline(options.offline);
   install_device(windowed ? static_cast<Device*>(&sdl_device) : &headless_device);
 
   Picture picture;
@@ -188,11 +190,18 @@ int run_program(const Options& options) {
   World& world = World::get();
   BulletPhysics physics;
   physics.install();
-  if (options.dev) default_ads().set_fill_every_load(true);  // offline: developers see local ads
+  // The service kits on a simulated network; a seeded run decides every request the same way.
+  ServiceKitOptions kit_options;
+  kit_options.network.offline = options.offline;
+  kit_options.network.seed = options.seed ? *options.seed : static_cast<uint64_t>(random::range(0, 1 << 30));
+  kit_options.ads = ads_mode(options.ads);
+  kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
+  ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev});
   // A window opens on the splash clip, which then loads the game; headless runs go straight to
   // the game unless asked for the splash.
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
+  kits.started();
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;

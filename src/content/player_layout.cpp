@@ -4,10 +4,12 @@
 
 #include "content/meshes.h"
 #include "content/only_in_play.h"
+#include "content/shown_with.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "player/guide.h"
+#include "player/lastBlocks.h"
 #include "player/pointer.h"
 #include "player/pointerTarget.h"
 #include "player/rotate.h"
@@ -25,6 +27,8 @@ const MeshData& halo_mesh() { static MeshData m = make_torus(0.2f, 0.03f, 32, 8)
 const MeshData& boost_ring_mesh() { static MeshData m = make_torus(0.3f, 0.05f, 32, 8); return m; }
 // Just outside the blocks' outer face (2.1 per unit of width at the marker's scale of 2).
 const MeshData& aim_mesh() { static MeshData m = make_aim_ring(1.08f, 0.05f, 96); return m; }
+// A round tube just outside the blocks, thick enough to read from the camera's slant.
+const MeshData& hunt_mesh() { static MeshData m = make_torus(1.12f, 0.06f, 96, 10); return m; }
 
 Object* add_mesh(Object* parent, const char* name, MeshId mesh, const Material& mat) {
   Object* o = create_object(name, parent);
@@ -61,7 +65,7 @@ particle_system* add_particles(Object* parent, const char* name, float size, flo
 }  // namespace
 
 Object* build_player_layout() {
-  static MeshId blade_id, halo_id, ring_id, aim_id;
+  static MeshId blade_id, halo_id, ring_id, aim_id, hunt_id;
   BuildBatch batch;  // every field is set before the blade wakes
 
   // The blade: a body moved by code (no gravity) so the contact jolt can turn it, and a thin
@@ -98,6 +102,7 @@ Object* build_player_layout() {
   Object* ef_normal = create_object("ef_normal", blade);
   Object* halo = add_mesh(ef_normal, "halo", mesh_once(halo_id, halo_mesh), marker);
   halo->set_local_euler_angles({90, 0, 0});
+  halo->add_component<shown_with>()->other = Ref<Object>(skin);
   // Two rings tumbling about different axes: one mesh and one material, so one draw call.
   Object* ef_boost = create_object("ef_boost", blade);
   const Material fire = glow(color::hex(0xff8a1f, 0.92f));
@@ -136,6 +141,18 @@ Object* build_player_layout() {
   gd->target = Ref<Object>(blade);
   gd->skin = Ref<Object>(gskin);
   gd->pointerSkin = Ref<Object>(skin);
+
+  // The last-blocks marker: warm rings, one per row, shown round the rows that still hold the
+  // sub-stage's last few blocks.
+  Object* last = create_object("lastBlocks");
+  auto* lb = last->add_component<lastBlocks>();
+  const Material beacon = glow(color::hex(0xffa41f, 0.95f));
+  for (int r = 0; r < 3; ++r) {
+    Object* ring = create_object("ring", last);
+    add_mesh(ring, "mesh", mesh_once(hunt_id, hunt_mesh), beacon);
+    ring->set_active(false);
+    lb->ar_ring.push_back(Ref<Object>(ring));
+  }
 
   return blade;
 }

@@ -22,7 +22,9 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "services/service_manager.h"
+#include "services/tapjoy_manager.h"
 #include "services/zelmarAppLovin.h"
+#include "services/zelmar_easyMobile.h"
 #include "ui/ui_manager.h"
 
 namespace unveil {
@@ -142,7 +144,8 @@ Object* build_statue(int n) {
 /// them draw together.
 Object* build_effect(const char* name, int sparks, float speed, float size, float lifetime) {
   Object* root = create_template(name);
-  root->add_component<ef>();
+  // The effect outlives its longest spark, so every spark fades out instead of vanishing at once.
+  root->add_component<ef>()->destroyTime = lifetime + 0.2f;
   auto* pt = root->add_component<particle_system>();
   pt->start_speed = speed;
   pt->start_size = size;
@@ -200,6 +203,8 @@ void build_tower_scene() {
   create_object("util")->add_component<util>();
   create_object("service_manager")->add_component<service_manager>();
   create_object("zelmarAppLovin")->add_component<zelmarAppLovin>();
+  create_object("tapjoy_manager")->add_component<tapjoy_manager>();
+  create_object("zelmar_easyMobile")->add_component<zelmar_easyMobile>();
 
   Object* tower = create_object("map");
   auto* m = tower->add_component<map>();

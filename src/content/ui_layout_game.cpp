@@ -4,13 +4,17 @@
 #include "content/ui_layout_parts.h"
 #include "game/game.h"
 #include "hud/stageBar.h"
+#include "hud/hint_lift.h"
 #include "hud/tx_hp.h"
+#include "hud/tx_runScore.h"
+#include "hud/ui_hpBar.h"
 #include "hud/tx_per.h"
 #include "hud/tx_score.h"
 #include "hud/tx_stage.h"
 #include "hud/tx_stage_goal.h"
 #include "hud/ui_boostBar.h"
 #include "platform/log.h"
+#include "player/guide_intro.h"
 #include "services/bt_revive.h"
 #include "services/rewardIsReadyChecker.h"
 #include "ui/androidEscapeBt.h"
@@ -88,6 +92,63 @@ text* chip(Object* parent, const char* name, const Place& p, const char* glyph, 
   return t;
 }
 
+/// The health chip: the heart, the "hp" label and a bar that empties with health, turning red
+/// and beating below the warning line.
+void build_health(Object* chips) {
+  const color heart = color::hex(0xff7a8a);
+  text* tx = chip(chips, "hp", at({0, 0.5f}, {0, 0}, {340, 56}, {0, 0.5f}), icon::heart, heart);
+  chips->add_component<tx_hp>()->tx = tx;
+  Object* c = tx->object()->parent();
+  tx->object()->get_component<rect_transform>()->set_offset_max({-150, 0});
+  Object* track = node(c, "bar", at({1, 0.5f}, {-22, 0}, {124, 18}, {1, 0.5f}));
+  paint(track, color{1, 1, 1, 0.22f}, Sprite::rounded_rect(9));
+  auto* bar = paint(node(track, "fill", fill()), kWhite, Sprite::rounded_rect(9));
+  bar->fill = image::fill_method::horizontal;
+  auto* hb = chips->add_component<ui_hpBar>();
+  hb->img = bar;
+  hb->icon = c->find_child("icon")->get_component<image>();
+  hb->chip = c;
+  hb->color_ok = color::hex(0x8ff0a4);
+  hb->color_low = color::hex(0xff4d5e);
+  hb->icon_ok = heart;
+}
+
+/// The hand hint that shows while a held finger no longer steers the blade.
+void build_lift_hint(Object* hud) {
+  Object* hint = node(hud, "hint_lift", at({0.5f, 0.5f}, {0, -150}, {560, 190}));
+  paint(hint, kChip, Sprite::rounded_rect(40));
+  Object* hand = node(hint, "hand", at({0.5f, 1}, {0, -18}, {80, 80}, {0.5f, 1}));
+  icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
+  hand->add_component<pulse>()->amount = 0.14f;
+  auto* t = label(hint, "label", bottom_band(18, 64, 24), get("hint_lift"), Type::button, kWhite);
+  t->shrink_to_fit = true;
+  hint->set_active(false);
+  hud->add_component<hint_lift>()->skin = hint;
+}
+
+/// The first-run guide's card, low over the play area, above the boost bar it talks about.
+void build_first_run(Object* hud) {
+  Object* card = node(hud, "guide_card", bottom_band(136, 132, 48));
+  paint(card, kChip, Sprite::rounded_rect(36));
+  Object* hand = node(card, "hand", at({0, 0.5f}, {40, 0}, {64, 64}));
+  icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
+  Object* bolt = node(card, "bolt", at({0, 0.5f}, {44, 0}, {64, 64}));
+  paint(bolt, kGold, Sprite::circle_shape());
+  icon_image(bolt, "icon", fill(14), icon::bolt, kInk);
+  auto* t = label(card, "tx", fill(), get("guide_drag"), Type::body, kWhite, text::align::middle_left);
+  t->font = fonts::sans_bold();
+  t->shrink_to_fit = true;
+  auto* rt = t->object()->get_component<rect_transform>();
+  rt->set_offset_min({140, 10});
+  rt->set_offset_max({-24, -10});
+  card->set_active(false);
+  auto* gi = hud->add_component<guide_intro>();
+  gi->card = card;
+  gi->tx = t;
+  gi->hand = hand;
+  gi->bolt = bolt;
+}
+
 void build_hud(Object* screen) {
   Object* hud = safe_node(screen);
   hud->set_name("hud");
@@ -98,8 +159,7 @@ void build_hud(Object* screen) {
   build_stage_row(hud);
 
   Object* chips = node(hud, "chips", top_band(240, 56, 44));
-  chips->add_component<tx_hp>()->tx = chip(chips, "hp", at({0, 0.5f}, {0, 0}, {196, 56}, {0, 0.5f}), icon::heart,
-                                           color::hex(0xff7a8a));
+  build_health(chips);
   chips->add_component<tx_per>()->tx = chip(chips, "per", at({1, 0.5f}, {0, 0}, {168, 56}, {1, 0.5f}), icon::check,
                                             color::hex(0x7ff0c4));
 
@@ -120,6 +180,9 @@ void build_hud(Object* screen) {
   bb->img = img;
   bb->color_off = color::hex(0x9af2e6);
   bb->color_on = kGold;
+
+  build_lift_hint(hud);
+  build_first_run(hud);
 }
 
 /// The pause control, in the group that hides during game over.
@@ -182,9 +245,13 @@ void build_over(Object* over) {
   p->add_component<pop_in>();
   label(p, "title", top_band(52, 84), get("game_over"), Type::title, kAccent);
   label(p, "caption", top_band(160, 36), get("score"), Type::caption, kInkSoft);
-  auto* score = label(p, "tx_score", top_band(196, 110), "0", Type::display, kInk);
+  auto* score = label(p, "tx_score", top_band(192, 100), "0", Type::display, kInk);
   score->wrap = false;
   p->add_component<tx_score>()->tx = score;
+  auto* gain = label(p, "tx_runScore", top_band(290, 40), "", Type::body, kTeal);
+  gain->font = fonts::sans_bold();
+  gain->wrap = false;
+  p->add_component<tx_runScore>()->tx = gain;
 
   button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, get("revive"),
                                icon::film, nullptr);

@@ -5,7 +5,9 @@
 #include "hud/tx_bestScore.h"
 #include "hud/tx_stage.h"
 #include "hud/tx_version.h"
+#include "player/bt_motion.h"
 #include "player/bt_vib.h"
+#include "services/service_manager.h"
 #include "sound/bt_sound.h"
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeQuitOpen.h"
@@ -22,7 +24,7 @@ namespace {
 
 /// The main screen's dock: one row of round icon buttons above the bottom edge, centred, each
 /// screen or switch in its own slot (0 collection, 1 leaderboard, 2 language, 3 settings).
-[[maybe_unused]] Place dock_slot(int slot) {
+Place dock_slot(int slot) {
   constexpr int kSlots = 4;
   const float step = kIconButton + kGap;
   const float x = (static_cast<float>(slot) - (kSlots - 1) * 0.5f) * step;
@@ -50,9 +52,10 @@ void build_top_bar(Object* safe) {
   bs->img = sound->object()->find_child("face")->find_child("icon")->get_component<image>();
 
   button* vib = round_button(bar, "bt_vib", at({1, 0.5f}, {-(kIconButton + kGap), 0}, {kIconButton, kIconButton}),
-                             Look::chip, icon::mobile, nullptr);
+                             Look::chip, icon::bell, nullptr);
+  // One symbol in two states, as the sound switch beside it: the bell, and the bell struck through.
   auto* bv = vib->object()->add_component<bt_vib>();
-  bv->ar_sprite = {Sprite::icon_glyph(icon::mobile), Sprite::icon_glyph(icon::bell_slash)};
+  bv->ar_sprite = {Sprite::icon_glyph(icon::bell), Sprite::icon_glyph(icon::bell_slash)};
   bv->img = vib->object()->find_child("face")->find_child("icon")->get_component<image>();
   Ref<bt_vib> vib_ref = bv;
   vib->on_click.add([vib_ref] {
@@ -65,13 +68,22 @@ void build_title(Object* safe) {
   auto* tag = label(safe, "tagline", top_band(240, 44), get("cut_hint"), Type::body, kInk);
   tag->color.a = 0.8f;
 
-  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -296}, {208, 124}, {0.5f, 1}));
+  // The stage to play, in a low pill under the tagline: clear of the tower's top ring on every
+  // screen shape the cameras fit.
+  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -294}, {236, 72}, {0.5f, 1}));
   paint(stage, kPaper, Sprite::rounded_rect(36));
-  label(stage, "caption", top_band(14, 30), get("stage"), Type::caption, kInkSoft)->font = fonts::sans_bold();
-  auto* num = label(stage, "tx_stage", top_band(42, 76), "1", Type::heading, kAccent);
+  auto* cap = label(stage, "caption", at({0, 0.5f}, {28, 0}, {120, 40}, {0, 0.5f}), get("stage"), Type::caption,
+                    kInkSoft, text::align::middle_left);
+  cap->font = fonts::sans_bold();
+  cap->font_size = 28;
+  cap->wrap = false;
+  cap->shrink_to_fit = true;
+  auto* num = label(stage, "tx_stage", at({1, 0.5f}, {-26, 2}, {84, 64}, {1, 0.5f}), "1", Type::heading, kAccent,
+                    text::align::middle_right);
   num->font = fonts::display_bold();
-  num->font_size = 64;
+  num->font_size = 52;
   num->wrap = false;
+  num->shrink_to_fit = true;
   stage->add_component<tx_stage>()->tx = num;
 }
 
@@ -84,6 +96,32 @@ void build_start_hint(Object* safe) {
   auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
                     text::align::lower_right);
   ver->object()->add_component<tx_version>()->tx = ver;
+}
+
+/// The leaderboard control: the games service's board "score" (signing in on first use).
+void build_leaderboard_control(Object* safe) {
+  round_button(safe, "bt_leaderboard", dock_slot(1), Look::chip, icon::trophy, [] {
+    if (service_manager::instance) service_manager::instance->open_leaderboard_basic();
+  });
+}
+
+/// Dock slot 3: the reduced-motion switch (no camera shake).
+void build_motion_switch(Object* safe) {
+  button* b = round_button(safe, "bt_motion", dock_slot(3), Look::chip, icon::universal_access, nullptr);
+  Object* face = b->object()->find_child("face");
+  Object* badge = node(face, "badge", at({1, 1}, {-4, -4}, {38, 38}, {1, 1}));
+  paint(badge, kTeal, Sprite::circle_shape());
+  icon_image(badge, "icon", fill(9), icon::check, kWhite);
+  badge->set_active(false);
+  auto* bm = b->object()->add_component<bt_motion>();
+  bm->img = face->find_child("icon")->get_component<image>();
+  bm->badge = badge;
+  bm->color_off = kWhite;
+  bm->color_on = kGold;
+  Ref<bt_motion> ref = bm;
+  b->on_click.add([ref] {
+    if (ref) ref->OnClick();
+  });
 }
 
 void build_dev_field(Object* safe, Object* screen, bool dev) {
@@ -111,6 +149,8 @@ void build_main(Object* screen, Object* quit_dialog, const ContentOptions& optio
   build_top_bar(safe);
   build_title(safe);
   build_start_hint(safe);
+  build_leaderboard_control(safe);
+  build_motion_switch(safe);
   build_dev_field(safe, screen, options.dev);
 }
 

@@ -75,6 +75,7 @@ void game::st_game(en_game v) {
         rate_opened = true;
       }
       stageSub = 1;
+      _runStartScore = bestScore();
       if (pointer::instance) pointer::instance->reset();
       if (map::instance) map::instance->reset();
       st_play(en_play::play);

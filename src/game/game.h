@@ -44,6 +44,8 @@ class game : public Behaviour<game> {
   /// The next value of a stage or score counter: one more, held at the largest stored integer
   /// instead of wrapping to a negative number.
   static constexpr int32_t next_count(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
+  /// Blocks popped since the current run began (the score gained in this run).
+  int32_t runScore() const { return bestScore() - _runStartScore; }
 
   en_game st_game() const { return _st_game; }
   /// Performs the transition into `v`; writing the current state does nothing at all.
@@ -74,6 +76,7 @@ class game : public Behaviour<game> {
   void nextSub();
   en_game _st_game = en_game::idle;
   en_play _st_play = en_play::play;
+  int32_t _runStartScore = 0;
 };
 
 }  // namespace unveil

@@ -36,6 +36,10 @@ struct MixerGroupId {
   constexpr bool operator==(const MixerGroupId&) const = default;
 };
 
+/// The range of a one-shot's pitch.
+inline constexpr float kMinPitch = 0.5f;
+inline constexpr float kMaxPitch = 2.0f;
+
 /// The two outputs the game routes to; every backend has both from the start.
 inline constexpr std::string_view kMusicGroup = "music";
 inline constexpr std::string_view kEffectsGroup = "effects";
@@ -82,8 +86,18 @@ class AudioBackend {
   /// (Re)starts the source's own voice from the beginning of its clip; its one-shots go on.
   virtual void play(SourceId s) = 0;
   /// Starts `c` once on a new voice of the source at the source's volume times `volume_scale`,
-  /// overlapping whatever the source is playing.
-  virtual void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f) = 0;
+  /// overlapping whatever the source is playing. `pitch` plays it that many times as fast (and as
+  /// much higher), held within kMinPitch..kMaxPitch.
+  virtual void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f, float pitch = 1.0f) = 0;
+  /// At most `n` one-shot voices of `c` sound at once, over every source: one more stops the
+  /// oldest first. 0, the default, is no limit.
+  virtual void set_voice_limit(ClipId c, int n) = 0;
+  virtual int voice_limit(ClipId c) const = 0;
+  /// A limiter on group `g`: while the peak levels of every voice playing (the other groups'
+  /// included) would add up past `ceiling` (linear, 0..1), the group's voices are turned down
+  /// together so the sum stays at it, and the output cannot clip. 0, the default, is no limiter.
+  virtual void set_group_limit(MixerGroupId g, float ceiling) = 0;
+  virtual float group_limit(MixerGroupId g) const = 0;
   /// Stops every voice of the source, its one-shots included.
   virtual void stop(SourceId s) = 0;
   /// The source's own voice has been started and has neither ended nor been stopped. A held voice
@@ -124,7 +138,7 @@ class AudioSource : public Behaviour<AudioSource> {
   void set_play_on_awake(bool on) { play_on_awake_ = on; }
 
   void play();
-  void play_one_shot(ClipId c, float volume_scale = 1.0f);
+  void play_one_shot(ClipId c, float volume_scale = 1.0f, float pitch = 1.0f);
   void stop();
   bool is_playing() const;
   /// The backend source behind this component (made on first call).

@@ -1,6 +1,7 @@
 #pragma once
-// The games-services kit as the game sees it: a signed-in state and score reports to a named
-// leaderboard. Only the calls the game makes so far are here.
+// The games-services kit as the game sees it: the kit's own runtime, the games service (signing
+// the player in), score reports to a named leaderboard, and the kit's views of the leaderboards
+// and achievements.
 #include <cstdint>
 #include <string_view>
 
@@ -10,10 +11,22 @@ namespace unveil {
 class GamesServices {
  public:
   virtual ~GamesServices() = default;
+  /// The kit's runtime has been started (once per application run).
+  virtual bool is_runtime_initialized() = 0;
+  virtual void init_runtime() = 0;
+  /// Starts the games service, which signs the player in (the kit may ask the player); nothing
+  /// waits for the outcome. Does nothing while signed in or while a sign-in is under way.
+  virtual void init_service() = 0;
   /// The games service is initialised (the player is signed in).
   virtual bool is_service_initialized() = 0;
   /// Reports `score` to the leaderboard `leaderboard_name`, with no completion callback.
   virtual void report_score(int64_t score, std::string_view leaderboard_name) = 0;
+  /// The kit's views: every leaderboard of the game, one leaderboard by name, the achievements.
+  /// Asked while a sign-in is under way, a view opens once it succeeds; otherwise, while not
+  /// signed in, the request is dropped.
+  virtual void show_leaderboards() = 0;
+  virtual void show_leaderboard(std::string_view leaderboard_name) = 0;
+  virtual void show_achievements() = 0;
 };
 
 /// The installed kit; a LocalGamesServices (offline, keeps reports in memory) until another is installed.

@@ -75,6 +75,9 @@ struct MeshData {
 enum class TextureFormat : uint8_t {
   rgba8,  ///< four bytes a texel
   r8,     ///< one byte a texel, sampled as red (the planes of a video frame)
+  /// One byte a texel, drawn by screen quads as white with that coverage as alpha (the UI's
+  /// shape and glyph atlas; not for meshes).
+  coverage8,
 };
 
 struct TextureDesc {
@@ -83,7 +86,8 @@ struct TextureDesc {
   const uint8_t* rgba = nullptr;  ///< the texels (width*height of `format`), first row at the top
   TextureFormat format = TextureFormat::rgba8;
   bool repeat = true;             ///< wrap (tiling patterns) or clamp (sprites, UI)
-  bool smooth = true;             ///< linear filtering with mipmaps, or nearest
+  bool smooth = true;             ///< linear filtering (with mipmaps unless `mipmaps` is off), or nearest
+  bool mipmaps = true;            ///< smooth textures only; atlases drawn near 1:1 turn them off
 };
 
 /// An RGBA8 picture, rows top to bottom.
@@ -300,6 +304,10 @@ class Renderer {
   /// Replaces every texel of a live texture with `texels` of its own size and format, rows
   /// `stride` bytes apart (0: tightly packed). False (logged once) for a destroyed texture.
   virtual bool update_texture(TextureId id, const uint8_t* texels, int stride = 0) = 0;
+  /// Replaces the `w` x `h` texels at (`x`, `y`) (from the top-left) with `texels` (rows of `w`
+  /// texels of the texture's format, first row at the top). False (logged once) for a destroyed
+  /// texture or a region outside it.
+  virtual bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) = 0;
 
   /// Starts a frame into a target of `width` x `height` pixels; resets the stats.
   virtual void begin_frame(int width, int height) = 0;

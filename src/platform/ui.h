@@ -155,18 +155,40 @@ class rect_mask : public Behaviour<rect_mask> {};
 // ---------------------------------------------------------------------------------------------
 // Graphics.
 
-/// A font face: a file and face index, and the script and direction HarfBuzz shapes it with
-/// (ISO 15924 code, e.g. "Latn", "Cyrl", "Thai", "Hang", "Hani").
-struct Font {
+/// One face of a font file (a .ttc holds several).
+struct FontFace {
   std::string file;
-  int face = 0;
-  std::string script = "Latn";
-  bool right_to_left = false;
-  bool operator==(const Font&) const = default;
-  explicit operator bool() const { return !file.empty(); }
+  int index = 0;
+  bool operator==(const FontFace&) const = default;
 };
 
-/// The faces the game ships with (Debian's Noto and Font Awesome packages).
+/// A font: a primary face and the faces that stand in for it, in order, for characters it lacks
+/// (the text engine picks, for each character, the first face of the chain that has it).
+struct Font {
+  std::string file;  ///< the primary face
+  int face = 0;
+  /// The script (ISO 15924, e.g. "Latn", "Cyrl", "Thai") of a text made only of characters with
+  /// no script of their own (digits, punctuation); every other run takes its characters' script.
+  std::string script = "Latn";
+  bool right_to_left = false;
+  /// BCP 47 language the text is shaped and broken in ("ja", "zh-Hans", "th"...); empty: none.
+  std::string language;
+  std::vector<FontFace> fallback;
+  /// Line height in ems before a label's line_spacing; 0 takes the tallest face of the text.
+  float line_height = 0;
+  bool operator==(const Font&) const = default;
+  explicit operator bool() const { return !file.empty(); }
+  /// The chain in order, the primary face first.
+  std::vector<FontFace> chain() const {
+    std::vector<FontFace> c{{file, face}};
+    c.insert(c.end(), fallback.begin(), fallback.end());
+    return c;
+  }
+};
+
+/// The faces the game ships with (Debian's Noto and Font Awesome packages). Each text font falls
+/// back to Noto Sans, Noto Sans Thai and Noto Sans CJK, so no script of the game's languages
+/// ever shows as empty boxes.
 namespace fonts {
 Font sans();          ///< Latin, Cyrillic, Vietnamese
 Font sans_bold();
@@ -176,11 +198,12 @@ Font thai_bold();
 /// 0 Japanese, 1 Korean, 2 Simplified Chinese, 3 Traditional Chinese.
 Font cjk(int face);
 Font icons();
-/// The face for labels in `language`, a code of the language list ("en", "ja", "zh-Hans",
-/// "zh-Hant", "th", ...): it covers that language's script, and Han characters take the
-/// language's own forms (Japanese, Korean, Simplified or Traditional Chinese).
+/// The font for labels in `language`, a code of the language list ("en", "ja", "zh-Hans",
+/// "zh-Hant", "th", ...): a bold chain covering every script of the game's languages, shaped in
+/// that language, whose Han characters take the language's own forms (Japanese, Korean,
+/// Simplified or Traditional Chinese).
 Font global(std::string_view language);
-/// True when the face's file can be opened.
+/// True when the primary face's file can be opened.
 bool available(const Font& f);
 }  // namespace fonts
 
@@ -209,6 +232,7 @@ inline constexpr const char* picture = "\xef\x80\xbe";      // U+F03E
 inline constexpr const char* globe = "\xef\x82\xac";        // U+F0AC
 inline constexpr const char* chevron_right = "\xef\x81\x94";  // U+F054
 inline constexpr const char* hand_pointer = "\xef\x89\x9a";   // U+F25A
+inline constexpr const char* universal_access = "\xef\x8a\x9a";  // U+F29A
 }  // namespace icon
 
 /// What an image draws in its rectangle.
@@ -269,7 +293,8 @@ class text : public Behaviour<text, graphic> {
   float line_spacing = 1;   ///< multiplies the face's line height
   align alignment = align::middle_center;
   bool wrap = true;          ///< break lines at the rectangle's width
-  /// Shrinks the size (not below min_font_size) until the text fits the rectangle.
+  /// Best fit: the largest size from font_size down to min_font_size at which the text (wrapped
+  /// when `wrap`) fits the rectangle; at min_font_size a text that still does not fit overflows.
   bool shrink_to_fit = false;
   float min_font_size = 12;
   /// A soft drop shadow under the glyphs, for labels over the 3D scene.

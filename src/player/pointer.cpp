@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "player/cam_shake.h"
 #include "sound/sound_manager.h"
 #include "ui/ui_game.h"
 #include "ui/ui_pointerState.h"
@@ -22,6 +23,8 @@ constexpr float kSidewaysPerPixel = 0.007f;
 constexpr float kBoostDrainPerSecond = 20;
 constexpr float kTrapBoost = 5;
 constexpr float kSkinSpinDegrees = 30;    // per physics step while boosted
+constexpr float kTrapKick = 0.35f;        // camera shake strengths (0..1)
+constexpr float kBoostKick = 0.8f;
 
 void play_sound(std::string_view name) {
   if (sound_manager* s = sound_manager::ar_instance[0].get()) s->playOneShot(name);
@@ -57,7 +60,10 @@ void pointer::boost_cur(float v) {
 
 void pointer::boost_on(bool v) {
   _boost_on = v;
-  if (v) play_sound("boost");
+  if (v) {
+    play_sound("boost");
+    cam_shake::kick(kBoostKick);
+  }
   if (pointer* p = instance) {
     if (Object* o = p->ef_boost.get()) o->set_active(v);
     if (Object* o = p->ef_normal.get()) o->set_active(!v);
@@ -88,6 +94,7 @@ void pointer::reset() {
   boost_decay_timer(0);
   jammed = false;
   isDown = false;
+  _hasCut = false;
   hp(1);
 }
 
@@ -189,11 +196,21 @@ void pointer::fixed_update() {
     object()->set_euler_angles({0, 0, 0});
   }
 
-  // The run ends when health runs out; a boost holds the drain.
-  if (!boost_on()) {
+  // The run ends when health runs out, and health runs out only while the player is playing and
+  // not cutting: the drain waits for the run's first cut (a tap that starts the run is not play),
+  // stops whenever the blade is not engaged (the finger lifted, the tower rising to a new
+  // sub-stage, the held finger the advance let go of: a player who is not steering can do nothing
+  // about it), and holds under the pause, the clear and the boost. At kHpDrainPerSecond a cutting
+  // player never dies and a held, idle blade loses in about 10 s.
+  if (drains()) {
     hp(hp() - kHpDrainPerSecond * step);
     if (hp() <= 0) game::instance->st_play(game::en_play::over);
   }
+}
+
+bool pointer::drains() const {
+  if (!run_is_live() || !_hasCut || !isDown || boost_on()) return false;
+  return !(ui_game::instance && ui_game::instance->isPause);
 }
 
 void pointer::on_trigger(Collider& c) {
@@ -206,12 +223,14 @@ void pointer::on_trigger(Collider& c) {
       cut = true;
     } else if (other.compare_tag("trap")) {
       if (!boost_on()) {
+        cam_shake::kick(kTrapKick);
         boost_cur(boost_cur() + kTrapBoost);
         boost_decay_timer(0);
       }
       cut = true;
     }
     if (cut) {
+      _hasCut = true;
       hp(hp() < 0.7f ? 0.7f : hp() + 0.01f);
       for (size_t i = 0; i < pt_cut.size(); ++i) {
         particle_system* ps = pt_cut[i].get();

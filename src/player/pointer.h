@@ -16,9 +16,13 @@ class pointer : public Behaviour<pointer> {
  public:
   static inline pointer* instance = nullptr;
 
-  /// Health lost per second of physics time while a run is live and the blade is not boosted; a
-  /// run whose health reaches 0 is over. Cuts refill it (see on_trigger).
+  /// Health lost per second of physics time while the blade drains (see drains()); a run whose
+  /// health reaches 0 is over. A cut lifts health to at least 0.7 (see on_trigger), so at this rate
+  /// a player who cuts at least once every 7 s never dies, and one who holds the blade still from
+  /// full health loses in 10 s.
   static constexpr float kHpDrainPerSecond = 0.1f;
+  /// Health under which the HUD warns.
+  static constexpr float kHpLow = 0.3f;
 
   Ref<Object> skin;       ///< the visible blade, a child of this object
   Ref<Object> ef_normal;  ///< shown while not boosted
@@ -57,6 +61,12 @@ class pointer : public Behaviour<pointer> {
   void revive();
   void nextSub() { isDown = false; }
 
+  /// The run has had its first cut (cleared by reset, kept through a revive).
+  bool hasCut() const { return _hasCut; }
+  /// Whether health falls at this physics step: a live, unpaused run after its first cut, with the
+  /// blade engaged (isDown) and not boosted.
+  bool drains() const;
+
   /// ty / -gapY rounded to the nearest row, a value exactly halfway going to the even row.
   static int row_at_height(float ty, float gapY);
 
@@ -86,6 +96,7 @@ class pointer : public Behaviour<pointer> {
   int _ty_int = 0;
   float _hp = 1;
   bool firstClick = true;
+  bool _hasCut = false;
 };
 
 }  // namespace unveil

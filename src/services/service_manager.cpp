@@ -1,7 +1,10 @@
 #include "services/service_manager.h"
 
 #include "game/game.h"
+#include "platform/device.h"
 #include "platform/games_services.h"
+#include "ui/pop_message.h"
+#include "ui/ui_texts.h"
 
 namespace unveil {
 
@@ -11,12 +14,44 @@ void service_manager::on_destroy() {
   if (instance == this) instance = nullptr;
 }
 
+void service_manager::gs_init() {
+  if (device().network_reachable()) {
+    games_services().init_service();
+    return;
+  }
+  pop_message::open(ui_texts::get("error_network"));
+}
+
 bool service_manager::gs_isInited() const { return games_services().is_service_initialized(); }
 
 void service_manager::reportScore_clear() {
   if (!gs_isInited()) return;
   if (!game::instance) return;
   games_services().report_score(static_cast<int64_t>(game::instance->bestScore()), "score");
+}
+
+void service_manager::sign_in_if_needed() {
+  if (!gs_isInited()) gs_init();
+}
+
+void service_manager::open_leaderboard_total() {
+  sign_in_if_needed();
+  games_services().show_leaderboards();
+}
+
+void service_manager::open_native_leaderboard() {
+  sign_in_if_needed();
+  games_services().show_leaderboards();
+}
+
+void service_manager::open_leaderboard_basic() {
+  sign_in_if_needed();
+  games_services().show_leaderboard("score");
+}
+
+void service_manager::open_native_achievement() {
+  sign_in_if_needed();
+  games_services().show_achievements();
 }
 
 }  // namespace unveil

@@ -63,7 +63,13 @@ void sound_manager::playOneShot(std::string_view name) {
   if (!option_sound()) return;
   AudioSource* s = speaker(name);
   if (!s) return;
-  s->play_one_shot(dic_sound.find(name)->second);
+  float gain = 1, pitch = 1;
+  if (auto v = dic_variation.find(name); v != dic_variation.end()) {
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    pitch = v->second.pitch_min + (v->second.pitch_max - v->second.pitch_min) * u(vary_rng_);
+    gain = v->second.gain_min + (v->second.gain_max - v->second.gain_min) * u(vary_rng_);
+  }
+  s->play_one_shot(dic_sound.find(name)->second, gain, pitch);
   count(name);
 }
 

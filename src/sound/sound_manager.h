@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ class sound_manager : public Behaviour<sound_manager> {
 
  private:
   std::vector<Ref<AudioSource>> ar_speaker;
+  // The variation's own numbers, so sound never shifts the game's random sequence.
+  std::minstd_rand vary_rng_{0x50d};
 
  public:
   /// The sound effects; each clip's name is its sound name (layout).
@@ -38,6 +41,13 @@ class sound_manager : public Behaviour<sound_manager> {
   std::map<std::string, ClipId, std::less<>> dic_sound;
   /// Where the effects are routed; null routes them to no group (layout).
   MixerGroupId audioGroup;
+  /// How a sound varies from one playOneShot to the next, so a burst of the same sound does not
+  /// ring as one machine-gun note: pitch and gain each drawn uniformly from their range (layout).
+  struct Variation {
+    float pitch_min = 1, pitch_max = 1;
+    float gain_min = 1, gain_max = 1;
+  };
+  std::map<std::string, Variation, std::less<>> dic_variation;
 
   /// The sound switch, stored under "option_sound" (1 on, 0 off; absent reads as on), read at every use.
   static bool option_sound();

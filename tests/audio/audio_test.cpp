@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/disk_recording.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"
@@ -30,23 +31,6 @@ namespace unveil {
 namespace {
 
 using Kind = AudioRecord::Kind;
-
-/// Sets an environment variable for the life of the object and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 /// Collects warnings; the log is kept quiet meanwhile.
 class AudioTest : public ::testing::Test {
@@ -298,33 +282,6 @@ TEST_F(AudioTest, SdlCorruptClipFileIsLoggedWithItsPathAndPlaysSilence) {
   }
   resources::set_asset_root(old_root);
   fs::remove_all(dir);
-}
-
-/// What SDL's disk driver wrote while `act` ran: raw signed 16-bit samples.
-std::vector<int16_t> record_through_disk(const std::function<void(SdlAudio&)>& act) {
-  namespace fs = std::filesystem;
-  fs::path file = fs::temp_directory_path() / ("unveil_disk_" + std::to_string(::getpid()) + ".raw");
-  fs::remove(file);
-  {
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv out("SDL_DISKAUDIOFILE", file.string());
-    SdlAudio a;
-    if (!a.available()) return {};
-    act(a);
-    // The disk driver writes at the pace of real time; wait for 0.3 s of output (4 bytes a frame).
-    const uintmax_t want = static_cast<uintmax_t>(a.frequency()) * 4 * 3 / 10;
-    for (int i = 0; i < 500; ++i) {
-      std::error_code ec;
-      if (fs::file_size(file, ec) >= want) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(file);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
 }
 
 double rms(const std::vector<int16_t>& s) {

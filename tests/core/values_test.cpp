@@ -70,10 +70,26 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(ok.options.frames, 600);
   EXPECT_EQ(ok.options.seed, 1u);
   EXPECT_EQ(ok.options.data_dir, "/tmp/x");
+  EXPECT_FALSE(ok.options.offline);
+  EXPECT_EQ(ok.options.ads, "");
+  auto kits = parse_options({"--offline", "--ads", "nofill"});
+  EXPECT_TRUE(kits.options.offline);
+  EXPECT_EQ(kits.options.ads, "nofill");
+  EXPECT_FALSE(ok.options.autoplay);
+  for (auto [arg, style] : {std::pair{"--autoplay", Options::AutoplayStyle::script},
+                            std::pair{"--autoplay=human", Options::AutoplayStyle::human},
+                            std::pair{"--autoplay=human-nohints", Options::AutoplayStyle::human_nohints}}) {
+    auto a = parse_options({arg});
+    EXPECT_TRUE(a.error.empty()) << arg;
+    EXPECT_TRUE(a.options.autoplay) << arg;
+    EXPECT_EQ(a.options.autoplay_style, style) << arg;
+  }
   struct Bad { std::vector<std::string> args; const char* says; };
   for (const Bad& b : {Bad{{"--bogus"}, "--bogus"}, Bad{{"--frames"}, "--frames"}, Bad{{"--frames", "ten"}, "ten"},
                        Bad{{"--frames", "-1"}, "-1"}, Bad{{"--seed", "--report"}, "--seed"},
-                       Bad{{"--cheat-clear", "0"}, "0"}, Bad{{"--data-dir", ""}, "--data-dir"}}) {
+                       Bad{{"--cheat-clear", "0"}, "0"}, Bad{{"--autoplay=fast"}, "fast"},
+                       Bad{{"--ads", "always"}, "always"}, Bad{{"--ads"}, "--ads"},
+                       Bad{{"--data-dir", ""}, "--data-dir"}}) {
     auto r = parse_options(b.args);
     EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
   }

@@ -11,13 +11,18 @@ class EffectTest : public GameSceneTest {
   Ref<Object> spawn(const char* path) { return instantiate(*resources::load_template(path)); }
 };
 
-TEST_F(EffectTest, AnEffectIsGoneOneSecondAfterItStartsAndNotBefore) {
+TEST_F(EffectTest, AnEffectIsGoneItsTimeAfterItStartsAndOutlivesItsSparks) {
   load();
   for (const char* path : {"prefab/ef_laneClear", "prefab/ef_statueClear"}) {
     Ref<Object> effect = spawn(path);
-    ASSERT_TRUE(effect->get_component<ef>()->timeDestroy) << path;
-    run_seconds(0.9f);
+    const ef& e = *effect->get_component<ef>();
+    ASSERT_TRUE(e.timeDestroy) << path;
+    const float time = e.destroyTime;
+    EXPECT_GE(time, effect->get_component<particle_system>()->lifetime) << path << ": no spark is cut short";
+    effect->get_component<particle_system>()->emit(40);
+    run_seconds(time - 0.1f);
     EXPECT_TRUE(effect) << path;
+    EXPECT_EQ(effect->get_component<particle_system>()->particle_count(), 0) << path << ": every spark has faded";
     run_seconds(0.2f);
     EXPECT_FALSE(effect) << path;
   }
@@ -31,7 +36,7 @@ TEST_F(EffectTest, TheWaitStandsStillWhileTimeIsStopped) {
   run_seconds(3);
   EXPECT_TRUE(effect);
   time::set_time_scale(1);
-  run_seconds(0.6f);
+  run_seconds(effect->get_component<ef>()->destroyTime - 0.5f + 0.1f);
   EXPECT_FALSE(effect);
 }
 

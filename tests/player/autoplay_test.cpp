@@ -15,6 +15,7 @@
 #include "app/autoplay.h"
 #include "collection/util.h"
 #include "engine/core/world.h"
+#include "platform/input.h"
 #include "support/game_scene_fixture.h"
 
 extern char** environ;
@@ -27,6 +28,10 @@ class AutoplayTest : public testing::GameSceneTest {
   void start(uint64_t seed) {
     load(seed);
     World::get().hooks().before_frame = [this] { player.step(); };
+  }
+  void TearDown() override {
+    World::get().hooks().before_frame = {};
+    GameSceneTest::TearDown();
   }
   Autoplayer player;
 };
@@ -50,6 +55,28 @@ TEST_F(AutoplayTest, ClearsStageOneFromAFreshStore) {
   auto record = util::loadStatue(statue);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(*record, (std::vector<int>{variant, variant}));
+}
+
+TEST_F(AutoplayTest, AHumanHandLiftsBetweenSubStagesAndStillClears) {
+  const Autoplayer::HumanHand hand;
+  player = Autoplayer(hand, 7);
+  start(2);
+  int64_t advanced = -1, regripped = -1;
+  int64_t f = 0;
+  for (; f < 60 * 180 && g().bestStage() == 1; ++f) {
+    const int sub = g().stageSub;
+    run_frames(1);
+    if (g().stageSub != sub && advanced < 0) advanced = f;
+    if (advanced >= 0 && f > advanced + 1 && f <= advanced + hand.lift_min) {
+      ASSERT_FALSE(input::get_mouse_button(0)) << "the finger is up " << f - advanced << " frames after the advance";
+    }
+    if (advanced >= 0 && regripped < 0 && f > advanced + 1 && input::get_mouse_button(0)) regripped = f;
+  }
+  EXPECT_EQ(g().bestStage(), 2) << "cleared in " << f << " frames";
+  EXPECT_EQ(player.stats().game_overs, 0);
+  ASSERT_GE(advanced, 0);
+  EXPECT_GT(regripped - advanced, hand.lift_min);
+  EXPECT_LE(regripped - advanced, hand.lift_max + 4) << "and grips again a moment later";
 }
 
 /// The program's --report of a seeded headless autoplay run (no shell), without its wall time.
@@ -89,13 +116,12 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
   std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
                                               : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
-  // A folder of this run's own: another run of the suite may be using a folder of the same kind.
-  std::string dir = (std::filesystem::temp_directory_path() / "unveil_autoplay_twice-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice." + std::to_string(getpid()))).string();
   const std::string first = seeded_report(bin, dir);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
   EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
   EXPECT_EQ(seeded_report(bin, dir), first);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -214,5 +214,34 @@ TEST_F(GameSceneRenderTest, AnAnimatedStatueSwaysAtSpeedOneAndHoldsAtZero) {
   EXPECT_EQ(moved_pixels(c, d), 0) << "at speed 0 the statue should hold its pose";
 }
 
+TEST_F(GameSceneRenderTest, TheClearedScreenShowsNoHaloWhereTheBladeWas) {
+  load();
+  play_to_clear();
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  run_seconds(1);
+  mesh_renderer* halo = pointer::instance->ef_normal->find_child("halo")->get_component<mesh_renderer>();
+  auto shot = [&] {
+    RenderList list;
+    fill_render_list(list);
+    list.particles.clear();  // the reveal's sparks drift over the spot
+    return draw(list);
+  };
+  auto changed = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += difference(a.pixel(x, y), b.pixel(x, y)) > 0.05f;
+    return n;
+  };
+  const bool was = halo->enabled();
+  Image as_shown = shot();
+  halo->set_enabled(false);
+  Image without = shot();
+  halo->set_enabled(true);
+  Image with = shot();
+  halo->set_enabled(was);
+  EXPECT_GT(changed(with, without), 30) << "the halo would be seen in front of the statue";
+  EXPECT_EQ(changed(as_shown, without), 0) << "the cleared screen draws no halo";
+}
+
 }  // namespace
 }  // namespace unveil::testing

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "content/content.h"
 #include "content/splash_layout.h"
 #include "startup/splash_main.h"
 
@@ -61,6 +62,7 @@ class SplashTest : public ::testing::Test {
     set_log_sink({});
     World::get().reset();
     set_log_quiet(false);
+    register_content();  // the real game scene again, in place of the counting one
   }
   /// The splash scene of the layout, with `vp` as its player; the root survives loads when asked,
   /// so what runs after the first load can be watched.
@@ -157,7 +159,7 @@ TEST_F(SplashTest, AFiveSecondClipEndsOnceAt4_7AndLoadsAgain1_4SecondsLater) {
 TEST_F(SplashTest, AClipUnderAThirdOfASecondEndsInTheFirstFrame) {
   std::string path = clip_file("short.ogv", 10, 2);
   auto* vp = create_object("splash")->add_component<video_player>();
-  splash_main* sm = splash(vp);
+  splash_main* sm = splash(vp, true);
   sm->clip_android = VideoClip{path};
   frames(1);
   EXPECT_EQ(video_end, 1);
@@ -165,6 +167,7 @@ TEST_F(SplashTest, AClipUnderAThirdOfASecondEndsInTheFirstFrame) {
   frames(1);
   EXPECT_EQ(game_loads, 1);
   EXPECT_EQ(scenes::active_scene(), "game");
+  EXPECT_EQ(video_end, 1);
 }
 
 TEST_F(SplashTest, Splash1IsHiddenAtCreation) {

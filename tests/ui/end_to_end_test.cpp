@@ -3,6 +3,7 @@
 // control to the main screen of the next stage.
 #include "app/autoplay.h"
 #include "engine/core/world.h"
+#include "player/pointer.h"
 #include "ui/ui_fixture.h"
 
 namespace unveil::testing {
@@ -21,6 +22,15 @@ class EndToEndTest : public ScreensTest {
     playing = false;
     for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
     run_frames(2);
+  }
+  /// Stops the scripted player and holds a finger still on the play area, the blade in the middle:
+  /// health drains and the run ends.
+  void hold_idle() {
+    stop_playing();
+    Object& blade = *pointer::instance->object();
+    blade.set_position({0, blade.position().y, blade.position().z});  // where the tower stands still
+    input::queue_pointer_down(0, open_field());
+    run_frames(1);
   }
   /// Runs frames until `done` holds or `seconds` have passed; false on time out.
   template <class F>
@@ -46,11 +56,13 @@ TEST_F(EndToEndTest, FromStartThroughGameOverAndAClearToTheNextStage) {
   ASSERT_EQ(g().st_game(), game::en_game::game) << "still on the first stage's run";
   const int score = g().bestScore();
   EXPECT_GT(score, 0) << "the scripted player cut blocks";
-  stop_playing();
-  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 15)) << "health ran out";
+  hold_idle();
+  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 40)) << "health ran out";
   EXPECT_TRUE(ui_manager::isOpen("game/over"));
   EXPECT_TRUE(control("game/over", "bt_revive")->active_in_hierarchy());
   ASSERT_TRUE(run_until([&] { return control("game/over", "bt_home")->active_in_hierarchy(); }, 2));
+  for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
+  run_frames(1);
   tap(control("game/over", "bt_home"));
   ASSERT_EQ(g().st_game(), game::en_game::main);
   EXPECT_TRUE(ui_manager::isOpen("main"));

@@ -2,6 +2,8 @@
 // developer statue field.
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
+#include "player/bt_vib.h"
+#include "player/cam_shake.h"
 #include "player/pointer.h"
 #include "ui/ui_game.h"
 #include "ui/ui_main.h"
@@ -187,6 +189,33 @@ TEST_F(PlayScreensTest, EitherAnswerToTheRatingPromptIsStoredAndRateOpensTheStor
     EXPECT_FALSE(ui_manager::isOpen("pop_rate")) << c.control;
     EXPECT_EQ(d->opened_urls().size(), links + (c.opens_link ? 1 : 0)) << c.control;
   }
+}
+
+TEST_F(PlayScreensTest, TheMainScreensSwitchesShowOneSymbolInTwoStatesAndAreStored) {
+  load();
+  image* vib = control("main", "bt_vib")->find_child("face")->find_child("icon")->get_component<image>();
+  ASSERT_TRUE(bt_vib::option_vib());
+  run_frames(1);
+  EXPECT_EQ(vib->sprite.glyph, icon::bell);
+  tap(control("main", "bt_vib"));
+  run_frames(1);
+  EXPECT_FALSE(bt_vib::option_vib());
+  EXPECT_EQ(vib->sprite.glyph, icon::bell_slash) << "the same bell, struck through";
+
+  Object* motion = control("main", "bt_motion");
+  Object* badge = motion->find_child("face")->find_child("badge");
+  ASSERT_FALSE(cam_shake::option_reduceMotion());
+  EXPECT_FALSE(badge->active_self());
+  tap(motion);
+  run_frames(1);
+  EXPECT_TRUE(cam_shake::option_reduceMotion());
+  EXPECT_EQ(prefs().get_int("option_reduceMotion", 0), 1);
+  EXPECT_TRUE(badge->active_self());
+  EXPECT_EQ(g().st_game(), game::en_game::main) << "a tap on the switch starts no run";
+  tap(motion);
+  run_frames(1);
+  EXPECT_FALSE(cam_shake::option_reduceMotion());
+  EXPECT_FALSE(badge->active_self());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // game-over screen and the cleared screen. Each picture is written as a PNG to $UNVEIL_UI_SHOTS
 // (the docs' screenshots come from here) or the temp dir, and checked at a few telling pixels.
 // Without a GL context here every test skips with the reason.
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,11 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_painter.h"
+#include "game/box.h"
+#include "game/map.h"
+#include "player/lastBlocks.h"
+#include "platform/physics.h"
+#include "player/pointer.h"
 #include "ui/ui_fixture.h"
 
 namespace unveil::testing {
@@ -51,6 +57,7 @@ class ScreensRenderTest : public ScreensTest {
     context_.reset();
   }
 
+  /// The frame as drawn; written as `name` unless it is empty.
   Image shoot(const std::string& name) {
     RenderList list;
     fill_render_list(list);
@@ -60,7 +67,9 @@ class ScreensRenderTest : public ScreensTest {
     renderer_->end_frame();
     Image img;
     EXPECT_TRUE(renderer_->read_pixels(img));
-    EXPECT_TRUE(write_png(img, shot_path(name)));
+    if (!name.empty()) {
+      EXPECT_TRUE(write_png(img, shot_path(name)));
+    }
     return img;
   }
   template <class F>
@@ -72,6 +81,15 @@ class ScreensRenderTest : public ScreensTest {
     playing_ = false;
     for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
     run_frames(2);
+  }
+  /// Stops the scripted player and holds a finger still on the play area, the blade in the middle:
+  /// health drains and the run ends.
+  void hold_idle() {
+    stop_playing();
+    Object& blade = *pointer::instance->object();
+    blade.set_position({0, blade.position().y, blade.position().z});  // where the tower stands still
+    input::queue_pointer_down(0, open_field());
+    run_frames(1);
   }
   static bool near_white(color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
 
@@ -86,25 +104,31 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   load(5);
   run_seconds(0.5f);
   Image main = shoot("ui-main.png");
-  EXPECT_TRUE(near_white(main.pixel(280, 400))) << "the stage badge's face";
+  EXPECT_TRUE(near_white(main.pixel(300, 356))) << "the stage pill's face, clear of the tower";
 
   tap_at(open_field());
   playing_ = true;
-  run_seconds(4);
+  run_seconds(1.2f);
+  Image first = shoot("first-run.png");  // the guide's first card, over a new player's first run
+  run_seconds(6);  // the guide has had its say
   ASSERT_EQ(g().st_game(), game::en_game::game);
   Image hud = shoot("ui-hud.png");
+  const color card = first.pixel(60, 1030), bare = hud.pixel(60, 1030);
+  EXPECT_LT(card.r + card.g + card.b, bare.r + bare.g + bare.b - 0.3f) << "the guide's card, gone once read";
   color bolt = hud.pixel(80, kH - 98);  // above the glyph, inside the circle
   EXPECT_GT(bolt.r, 0.9f);
   EXPECT_LT(bolt.b, 0.45f) << "the boost bar's gold bolt";
 
-  stop_playing();
-  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 15));
+  hold_idle();
+  ASSERT_TRUE(run_until([&] { return g().st_play() == game::en_play::over; }, 40));
   run_seconds(2);
   Image over = shoot("ui-over.png");
   EXPECT_TRUE(near_white(over.pixel(80, kH / 2))) << "the game-over panel";
   color dimmed = over.pixel(20, 100);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 1.6f) << "the dim behind it";
 
+  for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
+  run_frames(1);
   tap(control("game/over", "bt_home"));
   run_seconds(0.5f);
   tap_at(open_field());
@@ -124,6 +148,45 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   run_seconds(0.5f);
   Image pause = shoot("ui-pause.png");
   EXPECT_TRUE(near_white(pause.pixel(360 - 260, kH / 2))) << "the pause panel";
+
+  // The hunt for the last blocks: six left, in the top and bottom rows, ringed.
+  tap(control("game", "bt_resume"));
+  run_seconds(0.5f);
+  const int cols = map::column;
+  int kept = 0;
+  for (size_t i = 0; i < tower().ar_obj.size(); ++i) {
+    if (!tower().ar_objExist[i]) continue;
+    const int r = static_cast<int>(i) / cols, c = static_cast<int>(i) % cols;
+    const bool keep = r != 1 && tower().ar_boxType[i] == box::en_type::box && c % 12 == 4 && kept < 6;
+    if (keep) {
+      ++kept;
+      continue;
+    }
+    Object* root = tower().ar_obj[i].get();
+    for (size_t k = 0; k < root->child_count(); ++k)
+      if (root->child(k)->get_component<BoxCollider>()) send_message(*root->child(k), "pop");
+  }
+  run_seconds(1.5f);
+  ASSERT_LE(tower().leftObjNum, lastBlocks::kShowAt);
+  ASSERT_GT(tower().leftObjNum, 0);
+  Image hunt = shoot("hint-last-blocks.png");
+  for (auto& ring : lastBlocks::instance->ar_ring) ring->set_active(false);
+  Image unmarked = shoot("");
+  int changed = 0;
+  for (int y = 0; y < kH; y += 2)
+    for (int x = 0; x < kW; x += 2) {
+      color a = hunt.pixel(x, y), b = unmarked.pixel(x, y);
+      changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.2f;
+    }
+  EXPECT_GT(changed, 400) << "the rings stand out round the tower";
+
+  // Low health: the bar turns red.
+  pointer::instance->hp(0.2f);
+  run_seconds(0.3f);
+  Image low = shoot("ui-hud-low.png");
+  const color bar = low.pixel(244, 268);
+  EXPECT_GT(bar.r, 0.8f);
+  EXPECT_LT(bar.g, 0.5f) << "the health bar, red under the warning line";
 }
 
 }  // namespace

@@ -143,29 +143,39 @@ TEST_F(PaintTest, FillAndMaskCutTheQuads) {
   EXPECT_NEAR(list.screen_quads[1].u1 - list.screen_quads[1].u0, 0, 1e-6f);
 }
 
-TEST_F(PaintTest, TextIsCachedPerTextAndSizeAndColourIsATint) {
+TEST_F(PaintTest, TextIsGlyphQuadsOfTheSharedAtlasAndColourIsATint) {
   if (!fonts::available(fonts::sans())) GTEST_SKIP() << "font file missing";
   Object* o = rect(root, "label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80});
   auto* t = o->add_component<text>();
   t->set_text("BEST 0");
   t->color = color::hex(0x00ff00);
   RenderList a = paint();
-  ASSERT_EQ(a.screen_quads.size(), 1u);
-  EXPECT_GT(a.screen_quads[0].w, 0);
-  EXPECT_EQ(a.screen_quads[0].tint, color::hex(0x00ff00));
+  ASSERT_EQ(a.screen_quads.size(), 5u) << "one quad a glyph, none for the space";
+  for (auto& q : a.screen_quads) {
+    EXPECT_EQ(q.texture, painter->atlas_texture());
+    EXPECT_EQ(q.tint, color::hex(0x00ff00));
+    EXPECT_GT(q.w, 0);
+  }
+  for (size_t i = 1; i < a.screen_quads.size(); ++i) EXPECT_GT(a.screen_quads[i].x, a.screen_quads[i - 1].x);
   t->color = color::hex(0xff0000);
   RenderList b = paint();
-  EXPECT_EQ(b.screen_quads[0].texture, a.screen_quads[0].texture) << "a colour change draws the same picture";
+  ASSERT_EQ(b.screen_quads.size(), 5u);
+  EXPECT_EQ(b.screen_quads[4].u0, a.screen_quads[4].u0) << "a colour change draws the same glyphs";
+  const size_t glyphs = painter->cached_glyph_count();
   t->set_text("BEST 1");
   RenderList c = paint();
-  EXPECT_NE(c.screen_quads[0].texture, a.screen_quads[0].texture);
+  ASSERT_EQ(c.screen_quads.size(), 5u);
+  EXPECT_EQ(c.screen_quads[0].u0, a.screen_quads[0].u0) << "glyphs already packed are reused";
+  EXPECT_NE(c.screen_quads[4].u0, a.screen_quads[4].u0) << "a new glyph has its own place";
+  EXPECT_EQ(painter->cached_glyph_count(), glyphs + 1);
   EXPECT_EQ(painter->cached_text_count(), 2u);
   painter->text_lifetime_frames = 5;
   for (int i = 0; i < 40; ++i) paint();
-  EXPECT_EQ(painter->cached_text_count(), 1u) << "pictures no longer shown are dropped";
+  EXPECT_EQ(painter->cached_text_count(), 1u) << "layouts no longer shown are dropped";
 
   screen(1080, 2340);
   RenderList big = paint();
+  ASSERT_EQ(big.screen_quads.size(), 5u);
   EXPECT_NEAR(big.screen_quads[0].h, c.screen_quads[0].h * 1.5f, 2) << "drawn at the screen's own pixel size";
 }
 

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/video.h"
+#include "startup/splash_main.h"
 
 namespace unveil::testing {
 namespace {
@@ -122,6 +123,7 @@ class VideoPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     World::get().reset();
+    time::set_time_scale(1);
     set_log_quiet(true);
   }
   void TearDown() override {
@@ -197,10 +199,14 @@ class VideoRenderTest : public VideoPlayerTest {
     }
     install_renderer(renderer.get());
     build_splash_scene();
+    // The layout's player alone: the splash's own logic would load the game when the clip ends.
+    find_object("splash")->get_component<splash_main>()->set_enabled(false);
     auto* vp = find_object("splash")->get_component<video_player>();
     vp->clip = VideoClip{kSplashClip};
     vp->play();
     frames(frame_count);
+    EXPECT_FALSE(vp->failed()) << vp->error();
+    EXPECT_GT(vp->frames_decoded(), 0);
     RenderList list;
     fill_render_list(list);
     renderer->begin_frame(w, h);

@@ -55,7 +55,9 @@ void AudioSource::set_output(MixerGroupId g) {
 
 void AudioSource::play() { audio().play(ensure()); }
 
-void AudioSource::play_one_shot(ClipId c, float volume_scale) { audio().play_one_shot(ensure(), c, volume_scale); }
+void AudioSource::play_one_shot(ClipId c, float volume_scale, float pitch) {
+  audio().play_one_shot(ensure(), c, volume_scale, pitch);
+}
 
 void AudioSource::stop() {
   if (SourceId s = live()) audio().stop(s);

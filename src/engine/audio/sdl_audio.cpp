@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/audio/audio_names.h"
 #include "platform/log.h"
 
@@ -49,6 +53,7 @@ SdlAudio::SdlAudio() {
   int out_channels = 0;
   Mix_QuerySpec(&frequency_, &format, &out_channels);
   channel_serial_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+  channel_use_.assign(channel_serial_.size(), ChannelUse{});
 }
 
 SdlAudio::~SdlAudio() {
@@ -56,6 +61,8 @@ SdlAudio::~SdlAudio() {
   Mix_HaltChannel(-1);
   for (Mix_Chunk* c : chunks_)
     if (c) Mix_FreeChunk(c);
+  for (auto& [key, p] : pitched_)
+    if (p.chunk) Mix_FreeChunk(p.chunk);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -185,30 +192,111 @@ int SdlAudio::free_channel() {
     return -1;
   }
   channel_serial_.resize(static_cast<size_t>(Mix_AllocateChannels(have * 2)), 0);
+  channel_use_.resize(channel_serial_.size(), ChannelUse{});
   return have < static_cast<int>(channel_serial_.size()) ? have : -1;
 }
 
-SdlAudio::Voice SdlAudio::start(Mix_Chunk* ch, bool loop, float gain, float scale) {
+SdlAudio::Voice SdlAudio::start(Mix_Chunk* ch, bool loop, float gain, float scale, float peak, MixerGroupId group) {
   Voice v;
   v.scale = scale;
   if (!open_ || !ch) return v;
   int c = free_channel();
   if (c < 0) return v;
   // Under the pause the voice starts muted and is held at once, so the mixer thread cannot let a
-  // few milliseconds of it through between the two calls.
-  Mix_Volume(c, paused_ ? 0 : mix_volume(gain));
+  // few milliseconds of it through between the two calls. Otherwise it starts silent too, and
+  // the limiter gives it its volume before the mixer reads it.
+  Mix_Volume(c, 0);
   if (Mix_PlayChannel(c, ch, loop ? -1 : 0) < 0) {
     log_warning_once(std::string("audio: cannot start a sound (") + Mix_GetError() + ")");
     return v;
   }
-  if (paused_) {
-    hold(c);
-    Mix_Volume(c, mix_volume(gain));
-  }
+  if (paused_) hold(c);
   v.channel = c;
   v.serial = next_serial_++;
   channel_serial_[static_cast<size_t>(c)] = v.serial;
+  channel_use_[static_cast<size_t>(c)] = ChannelUse{gain, peak, group};
+  relimit();
   return v;
+}
+
+void SdlAudio::relimit() {
+  if (!open_) return;
+  const size_t n = channel_serial_.size();
+  // The peak levels that can meet in the output: every playing channel's clip peak at its gain.
+  auto limit_of = [&](MixerGroupId g) { return g && g.index < group_limits_.size() ? group_limits_[g.index] : 0.0f; };
+  std::vector<float> factor(group_limits_.size(), 1.0f);
+  for (size_t g = 0; g < group_limits_.size(); ++g) {
+    if (group_limits_[g] <= 0) continue;
+    float mine = 0, others = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (Mix_Playing(static_cast<int>(i)) == 0) continue;
+      const ChannelUse& u = channel_use_[i];
+      (u.group.index == g ? mine : others) += u.peak * u.gain;
+    }
+    if (mine > 0) factor[g] = std::clamp((group_limits_[g] - others) / mine, 0.0f, 1.0f);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (Mix_Playing(static_cast<int>(i)) == 0) continue;
+    const ChannelUse& u = channel_use_[i];
+    if (limit_of(u.group) > 0) {
+      // Rounded down, so the sum the mixer makes stays under the ceiling.
+      float g = audio_detail::clamp_gain(u.gain * factor[u.group.index]);
+      Mix_Volume(static_cast<int>(i), static_cast<int>(std::floor(g * MIX_MAX_VOLUME)));
+    } else {
+      Mix_Volume(static_cast<int>(i), mix_volume(u.gain));
+    }
+  }
+}
+
+float SdlAudio::clip_peak(ClipId c) {
+  Mix_Chunk* ch = chunk(c);
+  if (!ch) return 0;
+  if (peaks_.size() <= c.index) peaks_.resize(c.index + 1, -1.0f);
+  if (peaks_[c.index] < 0) {
+    Uint16 format = 0;
+    int freq = 0, channels = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    float peak = 1.0f;  // a format not measured here counts as full scale
+    if (format == AUDIO_S16SYS) {
+      const auto* s = reinterpret_cast<const int16_t*>(ch->abuf);
+      int m = 0;
+      for (Uint32 i = 0; i < ch->alen / 2; ++i) m = std::max(m, std::abs(static_cast<int>(s[i])));
+      peak = static_cast<float>(m) / 32768.0f;
+    }
+    peaks_[c.index] = peak;
+  }
+  return peaks_[c.index];
+}
+
+Mix_Chunk* SdlAudio::pitched(ClipId c, float pitch) {
+  Mix_Chunk* base = chunk(c);
+  const int step = static_cast<int>(std::lround((std::clamp(pitch, kMinPitch, kMaxPitch) - 1.0f) * 200.0f));
+  if (!base || step == 0) return base;
+  auto key = std::make_pair(c.index, step);
+  if (auto it = pitched_.find(key); it != pitched_.end()) return it->second.chunk ? it->second.chunk : base;
+  Pitched& p = pitched_[key];
+  Uint16 format = 0;
+  int freq = 0, channels = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  if (format != AUDIO_S16SYS || channels <= 0) return base;
+  // Linear interpolation between the decoded frames: never louder than the original's peak.
+  const auto* in = reinterpret_cast<const int16_t*>(base->abuf);
+  const size_t frames = base->alen / 2 / static_cast<size_t>(channels);
+  if (frames < 2) return base;
+  const double speed = 1.0 + step / 200.0;
+  const size_t out_frames = static_cast<size_t>(static_cast<double>(frames - 1) / speed) + 1;
+  p.samples.resize(out_frames * static_cast<size_t>(channels));
+  for (size_t f = 0; f < out_frames; ++f) {
+    double at = static_cast<double>(f) * speed;
+    size_t i = std::min(static_cast<size_t>(at), frames - 2);
+    double t = at - static_cast<double>(i);
+    for (int k = 0; k < channels; ++k) {
+      double a = in[i * channels + k], b = in[(i + 1) * channels + k];
+      p.samples[f * channels + k] = static_cast<int16_t>(std::lround(a + (b - a) * t));
+    }
+  }
+  p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()), static_cast<Uint32>(p.samples.size() * 2));
+  return p.chunk ? p.chunk : base;
 }
 
 void SdlAudio::halt(Voice& v) {
@@ -217,26 +305,63 @@ void SdlAudio::halt(Voice& v) {
 }
 
 void SdlAudio::apply_volume(const Source& src) {
-  float g = gain_of(src);
-  if (alive(src.main)) Mix_Volume(src.main.channel, mix_volume(g));
-  for (const Voice& v : src.one_shots)
-    if (alive(v)) Mix_Volume(v.channel, mix_volume(g * v.scale));
+  const float g = gain_of(src);
+  auto use = [&](const Voice& v, float gain) {
+    if (!alive(v)) return;
+    ChannelUse& u = channel_use_[static_cast<size_t>(v.channel)];
+    u.gain = gain;
+    u.group = src.output;
+  };
+  use(src.main, g);
+  for (const Voice& v : src.one_shots) use(v, g * v.scale);
+  relimit();
 }
 
 void SdlAudio::play(SourceId s) {
   Source* src = find(s, "play");
   if (!src) return;
   halt(src->main);
-  src->main = start(chunk(src->clip), src->loop, gain_of(*src), 1.0f);
+  src->main = start(chunk(src->clip), src->loop, gain_of(*src), 1.0f, clip_peak(src->clip), src->output);
 }
 
-void SdlAudio::play_one_shot(SourceId s, ClipId c, float volume_scale) {
+void SdlAudio::play_one_shot(SourceId s, ClipId c, float volume_scale, float pitch) {
   Source* src = find(s, "play_one_shot");
   if (!src) return;
   std::erase_if(src->one_shots, [&](const Voice& v) { return !alive(v); });
+  const int limit = voice_limit(c);
+  if (limit > 0) {
+    if (clip_voices_.size() <= c.index) clip_voices_.resize(c.index + 1);
+    auto& q = clip_voices_[c.index];
+    std::erase_if(q, [&](const Voice& v) { return !alive(v); });
+    while (static_cast<int>(q.size()) >= limit) {
+      halt(q.front());
+      q.pop_front();
+    }
+  }
   float scale = audio_detail::clamp_gain(volume_scale);
-  Voice v = start(chunk(c), false, gain_of(*src) * scale, scale);
-  if (v.channel >= 0) src->one_shots.push_back(v);
+  Voice v = start(pitched(c, pitch), false, gain_of(*src) * scale, scale, clip_peak(c), src->output);
+  if (v.channel < 0) return;
+  src->one_shots.push_back(v);
+  if (limit > 0) clip_voices_[c.index].push_back(v);
+}
+
+void SdlAudio::set_voice_limit(ClipId c, int n) {
+  if (!audio_detail::clip_name(c)) return;
+  if (voice_limits_.size() <= c.index) voice_limits_.resize(c.index + 1, 0);
+  voice_limits_[c.index] = n > 0 ? n : 0;
+}
+
+int SdlAudio::voice_limit(ClipId c) const { return c.index < voice_limits_.size() ? voice_limits_[c.index] : 0; }
+
+void SdlAudio::set_group_limit(MixerGroupId g, float ceiling) {
+  if (!audio_detail::group_name(g)) return;
+  if (group_limits_.size() <= g.index) group_limits_.resize(g.index + 1, 0.0f);
+  group_limits_[g.index] = audio_detail::clamp_gain(ceiling);
+  relimit();
+}
+
+float SdlAudio::group_limit(MixerGroupId g) const {
+  return g.index < group_limits_.size() ? group_limits_[g.index] : 0.0f;
 }
 
 void SdlAudio::stop(SourceId s) {

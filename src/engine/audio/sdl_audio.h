@@ -2,7 +2,10 @@
 // The audio backend on SDL2_mixer: clips are decoded whole into memory and every voice plays on a
 // mixer channel of its own, so one-shots overlap freely and the music loops on its channel.
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/slot_table.h"
@@ -42,7 +45,11 @@ class SdlAudio final : public AudioBackend {
   MixerGroupId output(SourceId s) const override;
 
   void play(SourceId s) override;
-  void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f) override;
+  void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f, float pitch = 1.0f) override;
+  void set_voice_limit(ClipId c, int n) override;
+  int voice_limit(ClipId c) const override;
+  void set_group_limit(MixerGroupId g, float ceiling) override;
+  float group_limit(MixerGroupId g) const override;
   void stop(SourceId s) override;
   bool is_playing(SourceId s) const override;
 
@@ -52,6 +59,8 @@ class SdlAudio final : public AudioBackend {
   /// Output format of the open device (0 when closed); for checks.
   int frequency() const { return frequency_; }
   int channels_allocated() const { return static_cast<int>(channel_serial_.size()); }
+  /// The loudest sample of the clip as decoded for the device, 0..1 (0 when silent or closed).
+  float clip_peak(ClipId c);
 
  private:
   struct Voice {
@@ -72,7 +81,11 @@ class SdlAudio final : public AudioBackend {
   Mix_Chunk* chunk(ClipId c);
   bool alive(const Voice& v) const;
   int free_channel();
-  Voice start(Mix_Chunk* ch, bool loop, float gain, float scale);
+  Voice start(Mix_Chunk* ch, bool loop, float gain, float scale, float peak, MixerGroupId group);
+  /// The clip resampled to play `pitch` times as fast (kept per clip and 1/200 step of pitch).
+  Mix_Chunk* pitched(ClipId c, float pitch);
+  /// Sets every playing channel's volume: its gain, and for a limited group the limiter's share.
+  void relimit();
   void halt(Voice& v);
   void apply_volume(const Source& src);
   float gain_of(const Source& src) const;
@@ -85,7 +98,22 @@ class SdlAudio final : public AudioBackend {
   std::vector<uint8_t> clip_tried_;   // by clip index
   std::vector<float> group_volumes_;  // by group index; absent reads 1
   std::vector<uint64_t> channel_serial_;  // the voice that last started on each channel
+  struct ChannelUse {
+    float gain = 0;  // before the limiter
+    float peak = 0;  // of its clip
+    MixerGroupId group;
+  };
+  std::vector<ChannelUse> channel_use_;  // by channel, for the voice that last started on it
   uint64_t next_serial_ = 1;
+  std::vector<float> peaks_;          // by clip index; < 0 until measured
+  std::vector<int> voice_limits_;     // by clip index; absent reads 0
+  std::vector<std::deque<Voice>> clip_voices_;  // by clip index: its limited one-shots, oldest first
+  std::vector<float> group_limits_;   // by group index; absent reads 0
+  struct Pitched {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<int16_t> samples;
+  };
+  std::map<std::pair<uint32_t, int>, Pitched> pitched_;
 };
 
 }  // namespace unveil

@@ -59,6 +59,7 @@ std::string SdlDevice::system_language() const {
 }
 
 bool SdlDevice::network_reachable() const {
+  if (offline_) return false;
   const auto now = std::chrono::steady_clock::now();
   if (!reachability_known_ || now - reachability_checked_ >= std::chrono::seconds(1)) {
     reachable_ = any_interface_up();

@@ -32,6 +32,8 @@ class SdlDevice final : public Device {
 
   /// The drawable size of the window in pixels; the app calls it on creation and on every resize.
   void set_window_size(int width, int height);
+  /// Reports no network whatever the interfaces say (the --offline option).
+  void set_offline(bool on) { offline_ = on; }
 
  private:
   int frame_rate_ = -1;
@@ -39,6 +41,7 @@ class SdlDevice final : public Device {
   int width_ = 720;
   int height_ = 1280;
   bool quit_requested_ = false;
+  bool offline_ = false;
   mutable bool reachable_ = false;
   mutable bool reachability_known_ = false;
   mutable std::chrono::steady_clock::time_point reachability_checked_{};

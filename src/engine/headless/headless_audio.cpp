@@ -1,5 +1,7 @@
 #include "engine/headless/headless_audio.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_names.h"
 #include "platform/log.h"
 
@@ -127,11 +129,44 @@ void HeadlessAudio::play(SourceId s) {
   record(AudioRecord::Kind::play, s, src->clip, gain_of(*src), src->loop);
 }
 
-void HeadlessAudio::play_one_shot(SourceId s, ClipId c, float volume_scale) {
+void HeadlessAudio::play_one_shot(SourceId s, ClipId c, float volume_scale, float pitch) {
   Source* src = find(s, "play_one_shot");
   if (!src) return;
+  // Without a clock a voice sounds until it is stopped, so the limit keeps the newest n.
+  if (int n = voice_limit(c); n > 0) {
+    if (clip_voices_.size() <= c.index) clip_voices_.resize(c.index + 1);
+    auto& q = clip_voices_[c.index];
+    std::erase_if(q, [&](SourceId v) {
+      const Source* o = find(v);
+      return !o || o->one_shots == 0;
+    });
+    while (static_cast<int>(q.size()) >= n) {
+      if (Source* o = sources_.get(q.front().index, q.front().generation)) --o->one_shots;
+      q.pop_front();
+    }
+    q.push_back(s);
+  }
   ++src->one_shots;
   record(AudioRecord::Kind::one_shot, s, c, gain_of(*src) * audio_detail::clamp_gain(volume_scale), false);
+  records_.back().pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+}
+
+void HeadlessAudio::set_voice_limit(ClipId c, int n) {
+  if (!audio_detail::clip_name(c)) return;
+  if (voice_limits_.size() <= c.index) voice_limits_.resize(c.index + 1, 0);
+  voice_limits_[c.index] = n > 0 ? n : 0;
+}
+
+int HeadlessAudio::voice_limit(ClipId c) const { return c.index < voice_limits_.size() ? voice_limits_[c.index] : 0; }
+
+void HeadlessAudio::set_group_limit(MixerGroupId g, float ceiling) {
+  if (!audio_detail::group_name(g)) return;
+  if (group_limits_.size() <= g.index) group_limits_.resize(g.index + 1, 0.0f);
+  group_limits_[g.index] = audio_detail::clamp_gain(ceiling);
+}
+
+float HeadlessAudio::group_limit(MixerGroupId g) const {
+  return g.index < group_limits_.size() ? group_limits_[g.index] : 0.0f;
 }
 
 void HeadlessAudio::stop(SourceId s) {

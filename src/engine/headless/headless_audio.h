@@ -22,6 +22,7 @@ struct AudioRecord {
   bool loop = false;
   bool held = false;   ///< started under the global pause (silent until it is lifted)
   bool silent = false; ///< the clip's file was missing
+  float pitch = 1;     ///< one-shots: the speed it plays at
 };
 
 class HeadlessAudio final : public AudioBackend {
@@ -50,7 +51,11 @@ class HeadlessAudio final : public AudioBackend {
   MixerGroupId output(SourceId s) const override;
 
   void play(SourceId s) override;
-  void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f) override;
+  void play_one_shot(SourceId s, ClipId c, float volume_scale = 1.0f, float pitch = 1.0f) override;
+  void set_voice_limit(ClipId c, int n) override;
+  int voice_limit(ClipId c) const override;
+  void set_group_limit(MixerGroupId g, float ceiling) override;
+  float group_limit(MixerGroupId g) const override;
   void stop(SourceId s) override;
   bool is_playing(SourceId s) const override;
 
@@ -59,7 +64,7 @@ class HeadlessAudio final : public AudioBackend {
 
   const std::deque<AudioRecord>& records() const { return records_; }
   void clear_records() { records_.clear(); }
-  /// One-shots the source has started since it was last stopped.
+  /// One-shots the source has started since it was last stopped, less those a voice limit stopped.
   int one_shot_voices(SourceId s) const;
   /// Live sources.
   size_t source_count() const { return source_count_; }
@@ -83,6 +88,9 @@ class HeadlessAudio final : public AudioBackend {
   size_t source_count_ = 0;
   std::vector<float> group_volumes_;  // by group index; absent reads 1
   std::vector<int> clip_state_;       // by clip index: 0 unknown, 1 found, 2 missing
+  std::vector<int> voice_limits_;     // by clip index; absent reads 0
+  std::vector<float> group_limits_;   // by group index; absent reads 0
+  std::vector<std::deque<SourceId>> clip_voices_;  // by clip index: the one-shots sounding, oldest first
   std::deque<AudioRecord> records_;
   uint64_t next_order_ = 1;
   bool paused_ = false;

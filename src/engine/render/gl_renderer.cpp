@@ -161,14 +161,17 @@ class GlRenderer final : public Renderer {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as given, so uv (0, 0) samples the first (top) row of the picture.
-    if (d.format == TextureFormat::r8)
+    if (d.format == TextureFormat::r8 || d.format == TextureFormat::coverage8)
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, d.width, d.height, 0, GL_RED, GL_UNSIGNED_BYTE, d.rgba);
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.rgba);
     GLint wrap = d.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (d.smooth) {
+    if (d.smooth && !d.mipmaps) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (d.smooth) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -177,7 +180,7 @@ class GlRenderer final : public Renderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     auto k = textures_.insert(t);
-    texture_info_[t] = {d.width, d.height, d.format, d.smooth};
+    texture_info_[t] = {d.width, d.height, d.format, d.smooth && d.mipmaps};
     return {k.index, k.generation};
   }
 
@@ -195,7 +198,7 @@ class GlRenderer final : public Renderer {
       return false;
     }
     const TextureInfo& info = texture_info_[*t];
-    const int bpp = info.format == TextureFormat::r8 ? 1 : 4;
+    const int bpp = info.format == TextureFormat::rgba8 ? 4 : 1;
     glBindTexture(GL_TEXTURE_2D, *t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride > 0 ? stride / bpp : 0);
@@ -203,6 +206,22 @@ class GlRenderer final : public Renderer {
                     texels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (info.smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+  }
+
+  bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) override {
+    const GLuint* t = textures_.get(id.index, id.generation);
+    const TextureInfo* info = t ? &texture_info_[*t] : nullptr;
+    if (!info || !texels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > info->width || y + h > info->height) {
+      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, *t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, info->format == TextureFormat::rgba8 ? GL_RGBA : GL_RED,
+                    GL_UNSIGNED_BYTE, texels);
+    if (info->smooth) glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
   }
@@ -611,7 +630,8 @@ class GlRenderer final : public Renderer {
     for (size_t i = 1; i <= list.screen_quads.size(); ++i) {
       if (i < list.screen_quads.size() && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
       GLuint tex = texture_of(list.screen_quads[run].texture);
-      glUniform1i(programs_.screen.has_texture, tex ? 1 : 0);
+      const bool coverage = tex && texture_info_[tex].format == TextureFormat::coverage8;
+      glUniform1i(programs_.screen.has_texture, !tex ? 0 : coverage ? 2 : 1);
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run * 6), static_cast<GLsizei>((i - run) * 6));
       ++stats_.draw_calls;
@@ -634,7 +654,7 @@ class GlRenderer final : public Renderer {
   struct TextureInfo {
     int width = 0, height = 0;
     TextureFormat format = TextureFormat::rgba8;
-    bool smooth = true;
+    bool smooth = true;  // with mipmaps to keep up to date
   };
   std::unordered_map<GLuint, TextureInfo> texture_info_;
   render_detail::VideoPass video_;

@@ -235,12 +235,13 @@ const char* kScreenFs = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_has_texture;
+uniform int u_has_texture;  // 0 none, 1 RGBA, 2 coverage (white, alpha in the red channel)
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
   vec4 c = v_color;
-  if (u_has_texture != 0) c *= texture(u_texture, v_uv);
+  if (u_has_texture == 2) c.a *= texture(u_texture, v_uv).r;
+  else if (u_has_texture != 0) c *= texture(u_texture, v_uv);
   o_color = c;
 }
 )";

@@ -37,10 +37,18 @@ class HeadlessRenderer final : public Renderer {
       log_error("render: texture not created: empty size or no pixels");
       return {};
     }
-    auto k = textures_.insert(1);
+    auto k = textures_.insert({d.width, d.height});
     return {k.index, k.generation};
   }
   void destroy_texture(TextureId id) override { textures_.take(id.index, id.generation); }
+  bool update_texture_region(TextureId id, int x, int y, int w, int h, const uint8_t* texels) override {
+    const TexSize* t = textures_.get(id.index, id.generation);
+    if (!t || !texels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > t->w || y + h > t->h) {
+      log_warning_once(t ? "render: texture update outside the texture" : "render: update of a destroyed texture");
+      return false;
+    }
+    return true;
+  }
   bool update_texture(TextureId id, const uint8_t* texels, int) override {
     if (!texels || !textures_.get(id.index, id.generation)) {
       log_warning_once("render: update of a destroyed texture");
@@ -79,7 +87,10 @@ class HeadlessRenderer final : public Renderer {
   }
 
   SlotTable<int> meshes_;  // triangle count per mesh
-  SlotTable<int> textures_;
+  struct TexSize {
+    int w = 0, h = 0;
+  };
+  SlotTable<TexSize> textures_;
   render_detail::Plan plan_;
   RenderStats stats_;
   int width_ = 0, height_ = 0;

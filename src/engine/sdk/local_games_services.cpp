@@ -12,6 +12,11 @@ LocalGamesServices& default_games_services() { return Installed<GamesServices, L
 GamesServices& games_services() { return g_services.get(); }
 void install_games_services(GamesServices* g) { g_services.install(g); }
 
+void LocalGamesServices::init_service() {
+  ++init_service_calls;
+  if (sign_in_succeeds_) signed_in_ = true;
+}
+
 void LocalGamesServices::report_score(int64_t score, std::string_view leaderboard_name) {
   if (!signed_in_) return;
   reported_.push_back({std::string(leaderboard_name), score});
@@ -19,8 +24,13 @@ void LocalGamesServices::report_score(int64_t score, std::string_view leaderboar
 }
 
 void LocalGamesServices::clear() {
+  runtime_ = false;
   signed_in_ = false;
+  sign_in_succeeds_ = true;
+  init_runtime_calls_ = 0;
+  init_service_calls = 0;
   reported_.clear();
+  views.clear();
 }
 
 }  // namespace unveil

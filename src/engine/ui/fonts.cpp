@@ -1,4 +1,6 @@
 // The faces the game uses, from Debian's fonts-noto-core, fonts-noto-cjk and fonts-font-awesome.
+// Every text font is a chain ending in the faces of the game's other scripts, so a character its
+// primary face lacks still shows (Thai digits in a Latin label, a Russian name in a Thai one).
 #include <fstream>
 
 #include "platform/ui.h"
@@ -6,36 +8,70 @@
 namespace unveil::fonts {
 namespace {
 constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/";
-Font face(std::string file, int index = 0, std::string script = "Latn") {
+constexpr const char* kCjkRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+
+std::string noto(const char* name) { return std::string(kNoto) + name; }
+
+/// The .ttc face whose Han forms suit `language`: 0 Japanese, 1 Korean, 2 Simplified, 3 Traditional.
+int cjk_index(std::string_view language) {
+  if (language == "ja") return 0;
+  if (language == "ko") return 1;
+  if (language == "zh-Hant" || language == "zh-TW" || language == "zh-HK") return 3;
+  return 2;
+}
+
+/// The faces standing in for `primary`, in order: Latin, Thai, CJK, of the same weight.
+std::vector<FontFace> chain_after(const std::string& primary, bool bold, std::string_view language) {
+  std::vector<FontFace> all{{noto(bold ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf"), 0},
+                            {noto(bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf"), 0},
+                            {bold ? kCjkBold : kCjkRegular, cjk_index(language)}};
+  std::vector<FontFace> out;
+  for (auto& f : all)
+    if (f.file != primary) out.push_back(std::move(f));
+  return out;
+}
+
+Font face(std::string file, int index, std::string script, bool bold, std::string language = {}) {
   Font f;
+  f.fallback = chain_after(file, bold, language);
   f.file = std::move(file);
   f.face = index;
   f.script = std::move(script);
+  f.language = std::move(language);
   return f;
 }
 }  // namespace
 
-Font sans() { return face(std::string(kNoto) + "NotoSans-Regular.ttf"); }
-Font sans_bold() { return face(std::string(kNoto) + "NotoSans-Bold.ttf"); }
-Font display_bold() { return face(std::string(kNoto) + "NotoSansDisplay-Bold.ttf"); }
-Font thai() { return face(std::string(kNoto) + "NotoSansThai-Regular.ttf", 0, "Thai"); }
-Font thai_bold() { return face(std::string(kNoto) + "NotoSansThai-Bold.ttf", 0, "Thai"); }
+Font sans() { return face(noto("NotoSans-Regular.ttf"), 0, "Latn", false); }
+Font sans_bold() { return face(noto("NotoSans-Bold.ttf"), 0, "Latn", true); }
+Font display_bold() { return face(noto("NotoSansDisplay-Bold.ttf"), 0, "Latn", true); }
+Font thai() { return face(noto("NotoSansThai-Regular.ttf"), 0, "Thai", false, "th"); }
+Font thai_bold() { return face(noto("NotoSansThai-Bold.ttf"), 0, "Thai", true, "th"); }
 
 Font cjk(int index) {
   static const char* const scripts[] = {"Hani", "Hang", "Hani", "Hani"};
+  static const char* const languages[] = {"ja", "ko", "zh-Hans", "zh-Hant"};
   if (index < 0 || index > 3) index = 0;
-  return face("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", index, scripts[index]);
+  Font f = face(kCjkRegular, index, scripts[index], false, languages[index]);
+  return f;
 }
 
-Font icons() { return face("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf", 0, "Zyyy"); }
+Font icons() {
+  Font f;
+  f.file = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+  f.script = "Zyyy";
+  return f;
+}
 
 Font global(std::string_view language) {
-  if (language == "ja") return cjk(0);
-  if (language == "ko") return cjk(1);
-  if (language == "zh-Hans" || language == "zh") return cjk(2);
-  if (language == "zh-Hant") return cjk(3);
-  if (language == "th") return thai();
-  return sans();
+  Font f = face(noto("NotoSans-Bold.ttf"), 0, "Latn", true, std::string(language));
+  if (language == "ja" || language == "ko" || language.substr(0, 2) == "zh") f.script = "Hani";
+  if (language == "th") f.script = "Thai";
+  if (language == "ru") f.script = "Cyrl";
+  // A tall line, so that the global spacing factor (0.64) gives the spacing of a Latin label.
+  f.line_height = 2.1f;
+  return f;
 }
 
 bool available(const Font& f) {

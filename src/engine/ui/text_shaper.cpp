@@ -1,66 +1,136 @@
 #include "engine/ui/text_shaper.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+#include <linebreak.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <map>
-#include <tuple>
+#include <utility>
 
 #include "platform/log.h"
 
 namespace unveil::ui_detail {
 namespace {
 
-struct FaceKey {
-  std::string file;
-  int face;
-  int px;
-  std::string script;
-  bool rtl;
-  bool operator<(const FaceKey& o) const {
-    return std::tie(file, face, px, script, rtl) < std::tie(o.file, o.face, o.px, o.script, o.rtl);
+// ---------------------------------------------------------------------------------------------
+// Faces, numbered for the life of the program.
+
+struct FaceSlot {
+  FontFace source;
+  bool tried = false;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* hb_face = nullptr;
+  hb_font_t* hb_font = nullptr;
+  FT_Face ft = nullptr;
+  int ft_px = 0;
+  int upem = 1000;
+  int ascender = 0, descender = 0, height = 0;  // font units; descender positive below the baseline
+
+  bool open() const { return hb_font && ft; }
+  void close() {
+    if (ft) FT_Done_Face(ft);
+    if (hb_font) hb_font_destroy(hb_font);
+    if (hb_face) hb_face_destroy(hb_face);
+    if (blob) hb_blob_destroy(blob);
+    ft = nullptr;
+    hb_font = nullptr;
+    hb_face = nullptr;
+    blob = nullptr;
+    ft_px = 0;
+    tried = false;
   }
 };
 
-constexpr size_t kMaxOpenFaces = 48;
+struct Faces {
+  FT_Library ft = nullptr;
+  bool ft_failed = false;
+  std::vector<FaceSlot> slots;
+  std::map<std::pair<std::string, int>, int> ids;
+  hb_buffer_t* buffer = nullptr;
+};
 
-std::map<FaceKey, TTF_Font*>& faces() {
-  static std::map<FaceKey, TTF_Font*> f;
+Faces& faces() {
+  static Faces f;
   return f;
 }
 
-bool ensure_ttf() {
-  if (TTF_WasInit()) return true;
-  if (TTF_Init() != 0) {
-    log_warning_once(std::string("text: SDL_ttf could not start: ") + TTF_GetError());
-    return false;
-  }
-  return true;
+int face_id(const std::string& file, int index) {
+  Faces& F = faces();
+  auto key = std::make_pair(file, index);
+  if (auto it = F.ids.find(key); it != F.ids.end()) return it->second;
+  int id = static_cast<int>(F.slots.size());
+  FaceSlot s;
+  s.source = {file, index};
+  F.slots.push_back(std::move(s));
+  F.ids.emplace(std::move(key), id);
+  return id;
 }
 
-TTF_Font* open_face(const Font& font, int px) {
-  if (!font || px <= 0 || !ensure_ttf()) return nullptr;
-  px = std::min(px, 512);
-  FaceKey key{font.file, font.face, px, font.script, font.right_to_left};
-  auto& map = faces();
-  if (auto it = map.find(key); it != map.end()) return it->second;
-  if (map.size() >= kMaxOpenFaces) close_fonts();
-  TTF_Font* f = TTF_OpenFontIndex(font.file.c_str(), px, font.face);
-  if (!f) {
-    log_warning_once("text: cannot open font " + font.file + " (face " + std::to_string(font.face) + "): " +
-                     TTF_GetError() + "; its labels stay empty");
+/// The open face, or null (logged once) when its file cannot be read.
+FaceSlot* open_face(int id) {
+  Faces& F = faces();
+  if (id < 0 || id >= static_cast<int>(F.slots.size())) return nullptr;
+  FaceSlot& s = F.slots[id];
+  if (s.open()) return &s;
+  if (s.tried) return nullptr;
+  s.tried = true;
+  if (!F.ft && !F.ft_failed && FT_Init_FreeType(&F.ft) != 0) {
+    F.ft_failed = true;
+    log_warning_once("text: FreeType could not start; labels stay empty");
+  }
+  if (!F.ft) return nullptr;
+  const std::string what = s.source.file + " (face " + std::to_string(s.source.index) + ")";
+  s.blob = hb_blob_create_from_file_or_fail(s.source.file.c_str());
+  if (!s.blob || s.source.index < 0 || static_cast<unsigned>(s.source.index) >= hb_face_count(s.blob)) {
+    log_warning_once("text: cannot open font " + what + "; its characters fall to the next face");
+    s.close();
+    s.tried = true;
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  if (font.script.size() == 4 && TTF_SetFontScriptName(f, font.script.c_str()) != 0)
-    log_warning_once("text: script " + font.script + " not known to the shaper");
-  TTF_SetFontDirection(f, font.right_to_left ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-  map.emplace(std::move(key), f);
-  return f;
+  unsigned len = 0;
+  const char* data = hb_blob_get_data(s.blob, &len);
+  if (FT_New_Memory_Face(F.ft, reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(len), s.source.index,
+                         &s.ft) != 0) {
+    s.ft = nullptr;
+    log_warning_once("text: cannot read font " + what + "; its characters fall to the next face");
+    s.close();
+    s.tried = true;
+    return nullptr;
+  }
+  s.hb_face = hb_face_create(s.blob, static_cast<unsigned>(s.source.index));
+  s.hb_font = hb_font_create(s.hb_face);
+  s.upem = std::max<int>(1, s.ft->units_per_EM);
+  s.ascender = s.ft->ascender;
+  s.descender = -s.ft->descender;
+  s.height = std::max<int>(s.ft->height, s.ascender + s.descender);
+  return &s;
 }
+
+int ceil_px(int units, int px, int upem) {
+  return static_cast<int>(std::ceil(static_cast<double>(units) * px / upem - 1e-6));
+}
+
+bool face_has(int id, char32_t cp) {
+  FaceSlot* s = open_face(id);
+  hb_codepoint_t g = 0;
+  return s && hb_font_get_nominal_glyph(s->hb_font, cp, &g) && g != 0;
+}
+
+std::vector<int> chain_ids(const Font& font) {
+  std::vector<int> ids;
+  for (const FontFace& f : font.chain())
+    if (!f.file.empty()) ids.push_back(face_id(f.file, f.index));
+  return ids;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters.
 
 /// Decodes one code point at `i` and advances `i`; malformed bytes read as U+FFFD.
 char32_t next_code_point(std::string_view s, size_t& i) {
@@ -73,167 +143,461 @@ char32_t next_code_point(std::string_view s, size_t& i) {
   return cp;
 }
 
-bool is_cjk(char32_t c) {
-  return (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xffef) ||
-         (c >= 0x20000 && c <= 0x2fa1f);
-}
+struct CodePoint {
+  char32_t cp;
+  size_t at;  // byte offset
+};
 
-bool is_combining(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036f) || c == 0x0e31 || (c >= 0x0e34 && c <= 0x0e3a) ||
-         (c >= 0x0e47 && c <= 0x0e4e) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x20d0 && c <= 0x20ff) ||
-         c == 0x200d || (c >= 0xfe00 && c <= 0xfe0f);
-}
-
-int width_of(TTF_Font* f, std::string_view s) {
-  if (s.empty()) return 0;
-  std::string tmp(s);
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(f, tmp.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-/// Byte positions where a line may end inside `p` (exclusive ends), ascending.
-void break_opportunities(std::string_view p, std::vector<size_t>& soft, std::vector<size_t>& hard) {
-  size_t i = 0;
-  char32_t prev = 0;
-  while (i < p.size()) {
+std::vector<CodePoint> decode(std::string_view s) {
+  std::vector<CodePoint> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
     size_t at = i;
-    char32_t c = next_code_point(p, i);
-    if (at > 0) {
-      if (!is_combining(c)) hard.push_back(at);
-      if (prev == ' ' || prev == '\t' || ((is_cjk(prev) || is_cjk(c)) && !is_combining(c) && c != ' '))
-        soft.push_back(at);
-    }
-    prev = c;
+    out.push_back({next_code_point(s, i), at});
+  }
+  return out;
+}
+
+/// Marks and joiners: they belong to the character before them.
+bool continues_cluster(char32_t c) {
+  if (c == 0x200c || c == 0x200d || (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef)) return true;
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
   }
 }
 
-void break_paragraph(TTF_Font* f, std::string_view p, int wrap, std::vector<std::string>& out) {
-  while (!p.empty()) {
-    if (wrap <= 0 || width_of(f, trim_right(p)) <= wrap) {
-      out.emplace_back(trim_right(p));
-      return;
+bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xa0; }
+
+std::string script_tag(hb_script_t s) {
+  char tag[5] = {};
+  hb_tag_to_string(hb_script_to_iso15924_tag(s), tag);
+  return tag;
+}
+
+hb_script_t script_of(const std::string& tag) {
+  hb_script_t s = hb_script_from_string(tag.c_str(), static_cast<int>(tag.size()));
+  return s == HB_SCRIPT_INVALID ? HB_SCRIPT_LATIN : s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shaping.
+
+struct Shaped {
+  std::vector<PlacedGlyph> glyphs;  // x, y relative to the line's start on its baseline
+  float width = 0;
+  std::vector<int> faces_used;
+};
+
+hb_buffer_t* buffer() {
+  Faces& F = faces();
+  if (!F.buffer) F.buffer = hb_buffer_create();
+  return F.buffer;
+}
+
+/// Shapes `line` (a part of a paragraph, no line feeds) run by run.
+Shaped shape_line(const Font& font, std::string_view line, int px) {
+  Shaped out;
+  hb_language_t lang = font.language.empty() ? HB_LANGUAGE_INVALID
+                                             : hb_language_from_string(font.language.c_str(), -1);
+  float pen = 0;
+  for (const TextRun& run : itemize(font, line)) {
+    FaceSlot* s = open_face(run.face);
+    if (!s) continue;
+    hb_buffer_t* buf = buffer();
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf8(buf, line.data(), static_cast<int>(line.size()), static_cast<unsigned>(run.begin),
+                       static_cast<int>(run.end - run.begin));
+    hb_script_t sc = script_of(run.script);
+    hb_buffer_set_script(buf, sc);
+    hb_direction_t dir = hb_script_get_horizontal_direction(sc);
+    if (dir == HB_DIRECTION_INVALID) dir = font.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    hb_buffer_set_direction(buf, dir);
+    if (lang != HB_LANGUAGE_INVALID) hb_buffer_set_language(buf, lang);
+    hb_font_set_scale(s->hb_font, px * 64, px * 64);
+    hb_shape(s->hb_font, buf, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    for (unsigned i = 0; i < n; ++i) {
+      PlacedGlyph g;
+      g.face = run.face;
+      g.glyph = info[i].codepoint;
+      g.cluster = info[i].cluster;
+      g.x = pen + pos[i].x_offset / 64.0f;
+      g.y = -pos[i].y_offset / 64.0f;
+      g.advance = pos[i].x_advance / 64.0f;
+      pen += g.advance;
+      out.glyphs.push_back(g);
     }
-    std::vector<size_t> soft, hard;
-    break_opportunities(p, soft, hard);
-    size_t best = 0;
-    for (size_t pos : soft) {
-      if (width_of(f, trim_right(p.substr(0, pos))) <= wrap) best = pos;
+    if (std::find(out.faces_used.begin(), out.faces_used.end(), run.face) == out.faces_used.end())
+      out.faces_used.push_back(run.face);
+  }
+  out.width = pen;
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line breaking.
+
+ThBrk* thai_breaker() {
+  static ThBrk* brk = [] {
+    ThBrk* b = th_brk_new(nullptr);
+    if (!b) log_warning_once("text: libthai's dictionary is missing; Thai lines break only at spaces");
+    return b;
+  }();
+  return brk;
+}
+
+bool is_thai(char32_t c) { return c >= 0x0e00 && c <= 0x0e7f; }
+
+/// Small kana and the long-vowel mark: Japanese and Chinese UI text never starts a line with one
+/// (the strict reading of their line-break class).
+bool is_conditional_japanese_starter(char32_t c) {
+  switch (c) {
+    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
+    case 0x3087: case 0x308e: case 0x3095: case 0x3096: case 0x30a1: case 0x30a3: case 0x30a5: case 0x30a7:
+    case 0x30a9: case 0x30c3: case 0x30e3: case 0x30e5: case 0x30e7: case 0x30ee: case 0x30f5: case 0x30f6:
+    case 0x30fc:
+      return true;
+    default:
+      return (c >= 0x31f0 && c <= 0x31ff) || (c >= 0xff67 && c <= 0xff70);
+  }
+}
+
+/// allowed[b]: a line may end at byte b (before the character starting there) of `p`.
+std::vector<bool> break_opportunities(std::string_view p, const std::vector<CodePoint>& cps,
+                                      const std::string& language) {
+  static const bool init = [] {
+    init_linebreak();
+    return true;
+  }();
+  (void)init;
+  std::vector<bool> allowed(p.size() + 1, false);
+  std::vector<char> brks(p.size());
+  std::string lang = language.substr(0, 2);
+  set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(p.data()), p.size(), lang.empty() ? nullptr : lang.c_str(),
+                      brks.data());
+  for (size_t b = 1; b < p.size(); ++b)
+    allowed[b] = brks[b - 1] == LINEBREAK_ALLOWBREAK || brks[b - 1] == LINEBREAK_MUSTBREAK;
+  for (const CodePoint& c : cps)
+    if (is_conditional_japanese_starter(c.cp)) allowed[c.at] = false;
+  // Thai writes no spaces between words: the dictionary finds them.
+  for (size_t i = 0; i < cps.size();) {
+    if (!is_thai(cps[i].cp)) { ++i; continue; }
+    size_t j = i;
+    std::vector<wchar_t> w;
+    while (j < cps.size() && is_thai(cps[j].cp)) w.push_back(static_cast<wchar_t>(cps[j++].cp));
+    w.push_back(0);
+    if (ThBrk* brk = thai_breaker(); brk && w.size() > 2) {
+      std::vector<int> pos(w.size());
+      int n = th_brk_wc_find_breaks(brk, reinterpret_cast<const thwchar_t*>(w.data()), pos.data(), pos.size());
+      for (int k = 0; k < n; ++k)
+        if (pos[k] > 0 && static_cast<size_t>(pos[k]) < w.size() - 1) allowed[cps[i + pos[k]].at] = true;
+    }
+    i = j;
+  }
+  return allowed;
+}
+
+/// Byte ranges of the lines of paragraph `p` at `wrap` pixels (0: one line).
+std::vector<std::pair<size_t, size_t>> wrap_paragraph(const Font& font, std::string_view p, int px, int wrap) {
+  std::vector<std::pair<size_t, size_t>> lines;
+  auto trim = [&](size_t s, size_t e) {
+    while (e > s && (p[e - 1] == ' ' || p[e - 1] == '\t')) --e;
+    return e;
+  };
+  if (wrap <= 0 || p.empty()) {
+    lines.emplace_back(0, trim(0, p.size()));
+    return lines;
+  }
+  // Advances of the whole paragraph shaped once, summed per byte.
+  Shaped whole = shape_line(font, p, px);
+  std::vector<float> at(p.size() + 1, 0), prefix(p.size() + 1, 0);
+  for (const PlacedGlyph& g : whole.glyphs) at[std::min<size_t>(g.cluster, p.size())] += g.advance;
+  for (size_t b = 0; b < p.size(); ++b) prefix[b + 1] = prefix[b] + at[b];
+  auto width = [&](size_t s, size_t e) { return prefix[trim(s, e)] - prefix[s]; };
+  const std::vector<CodePoint> cps = decode(p);
+  const std::vector<bool> allowed = break_opportunities(p, cps, font.language);
+  std::vector<size_t> candidates;
+  for (size_t b = 1; b < p.size(); ++b)
+    if (allowed[b]) candidates.push_back(b);
+  candidates.push_back(p.size());
+  std::vector<size_t> clusters;  // grapheme starts, for a word wider than the line
+  for (size_t k = 1; k < cps.size(); ++k)
+    if (!continues_cluster(cps[k].cp)) clusters.push_back(cps[k].at);
+  clusters.push_back(p.size());
+
+  const float limit = wrap + 0.5f;
+  size_t start = 0, fit = 0;
+  for (size_t ci = 0; ci < candidates.size();) {
+    size_t b = candidates[ci];
+    if (width(start, b) <= limit) {
+      fit = b;
+      ++ci;
+      continue;
+    }
+    if (fit > start) {
+      lines.emplace_back(start, trim(start, fit));
+      start = fit;
+      continue;  // the same candidate again on the new line
+    }
+    // One word wider than the line: cut it between clusters, at least one cluster a line.
+    size_t cut = 0;
+    for (size_t c : clusters) {
+      if (c <= start) continue;
+      if (c > b) break;
+      if (cut == 0 || width(start, c) <= limit) cut = c;
       else break;
     }
-    if (best == 0) {
-      for (size_t pos : hard) {
-        if (width_of(f, p.substr(0, pos)) <= wrap) best = pos;
-        else break;
-      }
-      if (best == 0) best = hard.empty() ? p.size() : hard.front();  // one cluster wider than the line
+    if (cut == 0 || cut >= b) {
+      fit = b;
+      ++ci;
+      continue;
     }
-    out.emplace_back(trim_right(p.substr(0, best)));
-    p.remove_prefix(best);
-    while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.remove_prefix(1);
+    lines.emplace_back(start, cut);
+    start = fit = cut;
   }
-}
-
-int line_step(TTF_Font* f, float spacing) {
-  return std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(f) * spacing)));
+  if (start < p.size()) lines.emplace_back(start, trim(start, p.size()));
+  if (lines.empty()) lines.emplace_back(0, 0);
+  return lines;
 }
 
 }  // namespace
 
-std::vector<std::string> break_lines(const TextStyle& style, std::string_view utf8) {
-  std::vector<std::string> out;
-  TTF_Font* f = open_face(style.font, style.px);
-  if (!f) return out;
+// ---------------------------------------------------------------------------------------------
+
+std::vector<TextRun> itemize(const Font& font, std::string_view utf8) {
+  std::vector<TextRun> runs;
+  const std::vector<int> chain = chain_ids(font);
+  if (chain.empty() || utf8.empty()) return runs;
+  const std::vector<CodePoint> cps = decode(utf8);
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+
+  // Scripts: characters of no script take the script before them (or after, at the start).
+  std::vector<hb_script_t> scripts(cps.size(), HB_SCRIPT_INVALID);
+  hb_script_t current = HB_SCRIPT_INVALID;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    hb_script_t s = hb_unicode_script(uf, cps[i].cp);
+    if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN) s = current;
+    else if (current == HB_SCRIPT_INVALID)
+      for (size_t k = 0; k < i; ++k) scripts[k] = s;
+    scripts[i] = current = s;
+  }
+  if (current == HB_SCRIPT_INVALID) std::fill(scripts.begin(), scripts.end(), script_of(font.script));
+
+  // Faces: the first of the chain that has the character; marks stay with their base. A
+  // character no face has takes the first face that opens (its .notdef box), so it is seen.
+  int fallback_face = chain.front();
+  for (int id : chain)
+    if (open_face(id)) {
+      fallback_face = id;
+      break;
+    }
+  std::vector<int> face(cps.size(), fallback_face);
+  for (size_t i = 0; i < cps.size(); ++i) {
+    char32_t c = cps[i].cp;
+    if (i > 0 && continues_cluster(c)) {
+      face[i] = face[i - 1];
+      continue;
+    }
+    bool found = false;
+    for (int id : chain)
+      if (face_has(id, c)) {
+        face[i] = id;
+        found = true;
+        break;
+      }
+    if (!found && c != '\n' && c != '\r' && !is_space(c)) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+      log_warning_once(std::string("text: no face of the font has ") + hex);
+    }
+  }
+  for (size_t i = 0; i < cps.size(); ++i) {
+    size_t end = i + 1 < cps.size() ? cps[i + 1].at : utf8.size();
+    if (!runs.empty() && runs.back().face == face[i] && script_of(runs.back().script) == scripts[i]) {
+      runs.back().end = end;
+    } else {
+      runs.push_back({cps[i].at, end, script_tag(scripts[i]), face[i]});
+    }
+  }
+  return runs;
+}
+
+TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
+  TextLayout out;
+  out.px = std::clamp(style.px, 1, 512);
+  const int px = out.px;
+  // A missing primary face (logged) leaves its characters to the rest of the chain.
+  const std::vector<int> chain = chain_ids(style.font);
+  if (std::none_of(chain.begin(), chain.end(), [](int id) { return open_face(id) != nullptr; })) return out;
+  out.ok = true;
+
+  struct Line {
+    Shaped shaped;
+  };
+  std::vector<Line> lines;
+  std::vector<int> used;
+  for (int id : chain)
+    if (open_face(id)) {
+      used.push_back(id);  // the first face that opens sets the line even for an empty text
+      break;
+    }
   size_t start = 0;
   while (true) {
     size_t nl = utf8.find('\n', start);
     std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
-    if (para.empty()) out.emplace_back();
-    else break_paragraph(f, para, style.wrap_px, out);
+    for (auto [b, e] : wrap_paragraph(style.font, para, px, style.wrap_px)) {
+      std::string_view piece = para.substr(b, e - b);
+      Line l;
+      l.shaped = shape_line(style.font, piece, px);
+      const uint32_t base = static_cast<uint32_t>((para.data() - utf8.data()) + b);
+      for (PlacedGlyph& g : l.shaped.glyphs) g.cluster += base;
+      for (int f : l.shaped.faces_used)
+        if (std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
+      out.lines.emplace_back(piece);
+      lines.push_back(std::move(l));
+    }
     if (nl == std::string_view::npos) break;
     start = nl + 1;
+  }
+
+  int ascent = 0, descent = 0, line_h = 0;
+  for (int f : used) {
+    FaceSlot* s = open_face(f);
+    if (!s) continue;
+    ascent = std::max(ascent, ceil_px(s->ascender, px, s->upem));
+    descent = std::max(descent, ceil_px(s->descender, px, s->upem));
+    line_h = std::max(line_h, ceil_px(s->height, px, s->upem));
+  }
+  if (style.font.line_height > 0) line_h = static_cast<int>(std::lround(style.font.line_height * px));
+  const int step = std::max(1, static_cast<int>(std::lround(line_h * style.line_spacing)));
+  float width = 0;
+  for (auto& l : lines) width = std::max(width, l.shaped.width);
+  out.width = static_cast<int>(std::ceil(width - 1e-3f));
+  out.height = ascent + descent + static_cast<int>(lines.size() - 1) * step;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Shaped& s = lines[i].shaped;
+    float x0 = style.align == 1 ? (out.width - s.width) * 0.5f : style.align == 2 ? out.width - s.width : 0;
+    x0 = std::round(x0);
+    const float baseline = static_cast<float>(ascent + static_cast<int>(i) * step);
+    for (PlacedGlyph g : s.glyphs) {
+      g.x += x0;
+      g.y += baseline;
+      out.glyphs.push_back(g);
+    }
   }
   return out;
 }
 
+TextLayout best_fit(TextStyle style, std::string_view utf8, int box_w, int box_h, int min_px) {
+  auto fits = [&](const TextLayout& l) { return l.width <= box_w && l.height <= box_h; };
+  TextLayout full = layout_text(style, utf8);
+  if (!full.ok || fits(full)) return full;
+  const int top = full.px;
+  min_px = std::clamp(min_px, 1, top);
+  style.px = min_px;
+  TextLayout best = layout_text(style, utf8);
+  if (!fits(best)) return best;
+  int lo = min_px, hi = top - 1;
+  while (lo < hi) {
+    style.px = (lo + hi + 1) / 2;
+    TextLayout l = layout_text(style, utf8);
+    if (fits(l)) {
+      lo = style.px;
+      best = std::move(l);
+    } else {
+      hi = style.px - 1;
+    }
+  }
+  return best;
+}
+
+std::vector<std::string> break_lines(const TextStyle& style, std::string_view utf8) {
+  TextLayout l = layout_text(style, utf8);
+  return l.ok ? l.lines : std::vector<std::string>{};
+}
+
 bool measure_text(const TextStyle& style, std::string_view utf8, int& width, int& height) {
-  width = height = 0;
-  TTF_Font* f = open_face(style.font, style.px);
-  if (!f) return false;
-  auto lines = break_lines(style, utf8);
-  for (auto& l : lines) width = std::max(width, width_of(f, l));
-  if (!lines.empty()) height = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * line_step(f, style.line_spacing);
+  TextLayout l = layout_text(style, utf8);
+  width = l.width;
+  height = l.ok ? l.height : 0;
+  return l.ok;
+}
+
+bool rasterize_glyph(int face, uint32_t glyph, int px, GlyphBitmap& out) {
+  out = GlyphBitmap{};
+  FaceSlot* s = open_face(face);
+  if (!s) return false;
+  px = std::clamp(px, 1, 512);
+  if (s->ft_px != px) {
+    if (FT_Set_Pixel_Sizes(s->ft, 0, static_cast<FT_UInt>(px)) != 0) return false;
+    s->ft_px = px;
+  }
+  if (FT_Load_Glyph(s->ft, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = s->ft->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bm = slot->bitmap;
+  out.left = slot->bitmap_left;
+  out.top = slot->bitmap_top;
+  out.width = static_cast<int>(bm.width);
+  out.height = static_cast<int>(bm.rows);
+  out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
+  for (int y = 0; y < out.height; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < out.width; ++x) {
+      uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
+      out.alpha[static_cast<size_t>(y) * out.width + x] = a;
+    }
+  }
   return true;
 }
 
 bool render_text(const TextStyle& style, std::string_view utf8, Image& out) {
   out = Image{};
-  TTF_Font* f = open_face(style.font, style.px);
-  if (!f || utf8.empty()) return false;
-  auto lines = break_lines(style, utf8);
-  std::vector<SDL_Surface*> surfaces;
-  int width = 0;
-  for (auto& l : lines) {
-    SDL_Surface* s = nullptr;
-    if (!l.empty()) {
-      s = TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
-      if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(s);
-        s = c;
-      }
-    }
-    surfaces.push_back(s);
-    if (s) width = std::max(width, s->w);
-  }
-  const int step = line_step(f, style.line_spacing);
-  const int height = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * step;
-  if (width <= 0 || height <= 0) {
-    for (auto* s : surfaces) SDL_FreeSurface(s);
-    return false;
-  }
-  out.width = width;
-  out.height = height;
-  out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  if (utf8.empty()) return false;
+  TextLayout l = layout_text(style, utf8);
+  if (!l.ok || l.width <= 0 || l.height <= 0) return false;
+  out.width = l.width;
+  out.height = l.height;
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
   for (size_t i = 0; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
-  for (size_t li = 0; li < surfaces.size(); ++li) {
-    SDL_Surface* s = surfaces[li];
-    if (!s) continue;
-    int x0 = style.align == 1 ? (width - s->w) / 2 : style.align == 2 ? width - s->w : 0;
-    int y0 = static_cast<int>(li) * step;
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-      int ty = y0 + y;
-      if (ty < 0 || ty >= height) continue;
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) {
-        int tx = x0 + x;
-        if (tx < 0 || tx >= width) continue;
-        uint8_t a = static_cast<uint8_t>(row[x] >> 24);
-        uint8_t& dst = out.rgba[(static_cast<size_t>(ty) * width + tx) * 4 + 3];
-        dst = std::max(dst, a);  // overlapping lines (spacing below 1) keep the stronger coverage
+  GlyphBitmap bm;
+  for (const PlacedGlyph& g : l.glyphs) {
+    if (!rasterize_glyph(g.face, g.glyph, l.px, bm)) continue;
+    const int x0 = static_cast<int>(std::lround(g.x)) + bm.left;
+    const int y0 = static_cast<int>(std::lround(g.y)) - bm.top;
+    for (int y = 0; y < bm.height; ++y)
+      for (int x = 0; x < bm.width; ++x) {
+        int tx = x0 + x, ty = y0 + y;
+        if (tx < 0 || ty < 0 || tx >= out.width || ty >= out.height) continue;
+        uint8_t& dst = out.rgba[(static_cast<size_t>(ty) * out.width + tx) * 4 + 3];
+        dst = std::max(dst, bm.alpha[static_cast<size_t>(y) * bm.width + x]);
       }
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
   }
   return true;
 }
 
 bool has_glyph(const Font& font, char32_t code_point) {
-  TTF_Font* f = open_face(font, 32);
-  return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(code_point));
+  for (int id : chain_ids(font))
+    if (face_has(id, code_point)) return true;
+  return false;
+}
+
+FontFace face_source(int face) {
+  const Faces& F = faces();
+  if (face < 0 || face >= static_cast<int>(F.slots.size())) return {};
+  return F.slots[face].source;
 }
 
 void close_fonts() {
-  for (auto& [k, f] : faces()) TTF_CloseFont(f);
-  faces().clear();
+  for (FaceSlot& s : faces().slots) s.close();
 }
 
 }  // namespace unveil::ui_detail

@@ -52,7 +52,6 @@ TextureId upload_sprite(Renderer& renderer, const Image& pic) {
   return renderer.create_texture(d);
 }
 
-
 constexpr float U(float px) { return px / ShapeAtlas::kWidth; }
 constexpr float V(float py) { return py / ShapeAtlas::kHeight; }
 
@@ -60,10 +59,10 @@ color final_color(const unveil::color& c, const Node& n) {
   return {c.r * n.tint, c.g * n.tint, c.b * n.tint, c.a * n.alpha};
 }
 
-/// A rounded rectangle as nine quads cut from the disk centred at atlas x `cx`.
-void nine_slice(UiPainter::Emit& e, TextureId atlas, const Rect& R, float radius, float cx, color tint,
+/// A rounded rectangle as nine quads cut from disk `d` of the atlas.
+void nine_slice(UiPainter::Emit& e, TextureId atlas, const Rect& R, float radius, ShapeAtlas::Disk d, color tint,
                 const Rect& clip) {
-  const float cy = ShapeAtlas::kCenterY, ar = ShapeAtlas::kRadius;
+  const float cx = d.cx, cy = d.cy, ar = d.r;
   float r = std::clamp(radius, 0.0f, std::min(R.w, R.h) * 0.5f);
   float xm = R.x + r, xM = R.x_max() - r, ym = R.y + r, yM = R.y_max() - r;
   float uL0 = U(cx - ar), uC = U(cx), uR1 = U(cx + ar);
@@ -81,26 +80,35 @@ void nine_slice(UiPainter::Emit& e, TextureId atlas, const Rect& R, float radius
   e.quad({xm, ym, xM - xm, yM - ym}, uC, vC, uC, vC, tint, atlas, clip);  // centre
 }
 
+/// A key naming everything of a font that changes its glyphs or their places.
+std::string font_key(const Font& f) {
+  std::string k = f.file + '#' + std::to_string(f.face) + '|' + f.script + '|' + (f.right_to_left ? "r" : "l") + '|' +
+                  f.language + '|' + std::to_string(f.line_height);
+  for (const FontFace& ff : f.fallback) k += '|' + ff.file + '#' + std::to_string(ff.index);
+  return k;
+}
+
 int text_align_h(text::align a) { return static_cast<int>(a) % 3; }
 int text_align_v(text::align a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
 UiPainter::UiPainter(Renderer& renderer) : renderer_(renderer) {
-  Image atlas = ShapeAtlas::build();
   TextureDesc d;
-  d.width = atlas.width;
-  d.height = atlas.height;
-  d.rgba = atlas.rgba.data();
+  d.width = ShapeAtlas::kWidth;
+  d.height = ShapeAtlas::kHeight;
+  d.rgba = shapes_.pixels().data();
+  d.format = TextureFormat::coverage8;
   d.repeat = false;
   d.smooth = true;
+  d.mipmaps = false;  // drawn near 1:1; small shapes come from the atlas's small disks
   atlas_ = renderer_.create_texture(d);
+  int y0 = 0, y1 = 0;
+  shapes_.take_dirty(y0, y1);
 }
 
 UiPainter::~UiPainter() {
   if (atlas_) renderer_.destroy_texture(atlas_);
-  for (auto& [k, t] : texts_)
-    if (t.texture) renderer_.destroy_texture(t.texture);
   for (auto& [k, t] : radials_)
     if (t) renderer_.destroy_texture(t);
 }
@@ -108,23 +116,46 @@ UiPainter::~UiPainter() {
 void UiPainter::paint(RenderList& list, int width, int height) {
   ++frame_;
   vec2 screen = ui_detail::screen_size();
-  Emit e{list};
-  if (screen.x > 0 && screen.y > 0 && width > 0 && height > 0) {
-    e.sx = width / screen.x;
-    e.sy = height / screen.y;
-  }
-  ui_detail::walk_all([&](const Node& n) {
-    if (n.clip.w <= 0 || n.clip.h <= 0) return false;
-    Object* o = n.object;
-    for (size_t i = 0; i < o->component_count(); ++i) {
-      Component* c = o->component(i);
-      if (!c || !c->enabled()) continue;
-      if (auto* img = component_cast<image>(c)) paint_image(n, *img, e);
-      else if (auto* t = component_cast<text>(c)) paint_text(n, *t, e);
+  const size_t first = list.screen_quads.size();
+  // When the atlas fills up, its glyphs are dropped and the frame is painted again, so that
+  // only what is on the screen now is packed. A frame that alone overflows it loses glyphs.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    list.screen_quads.resize(first);
+    atlas_full_ = false;
+    Emit e{list};
+    if (screen.x > 0 && screen.y > 0 && width > 0 && height > 0) {
+      e.sx = width / screen.x;
+      e.sy = height / screen.y;
     }
-    return true;
-  });
+    ui_detail::walk_all([&](const Node& n) {
+      if (n.clip.w <= 0 || n.clip.h <= 0) return false;
+      Object* o = n.object;
+      for (size_t i = 0; i < o->component_count(); ++i) {
+        Component* c = o->component(i);
+        if (!c || !c->enabled()) continue;
+        if (auto* img = component_cast<image>(c)) paint_image(n, *img, e);
+        else if (auto* t = component_cast<text>(c)) paint_text(n, *t, e);
+      }
+      return true;
+    });
+    if (!atlas_full_) break;
+    if (attempt == 0) {
+      shapes_.clear_glyphs();
+      glyphs_.clear();
+      ++repacks_;
+    } else {
+      log_warning_once("ui: the glyphs of one frame do not fit the atlas; some text is missing");
+    }
+  }
+  upload();
   evict();
+}
+
+void UiPainter::upload() {
+  int y0 = 0, y1 = 0;
+  if (!atlas_ || !shapes_.take_dirty(y0, y1)) return;
+  renderer_.update_texture_region(atlas_, 0, y0, ShapeAtlas::kWidth, y1 - y0,
+                           &shapes_.pixels()[static_cast<size_t>(y0) * ShapeAtlas::kWidth]);
 }
 
 void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
@@ -146,7 +177,6 @@ void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
     return;
   const float px_scale = std::min(n.xform.scale.x, n.xform.scale.y);
   const Sprite& s = img.sprite;
-  const float cy = ShapeAtlas::kCenterY, ar = ShapeAtlas::kRadius;
 
   if (img.fill == image::fill_method::radial && s.kind != Sprite::Kind::icon && s.kind != Sprite::Kind::texture) {
     if (f <= 0) return;
@@ -155,18 +185,22 @@ void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
     return;
   }
   switch (s.kind) {
-    case Sprite::Kind::none:
-      e.quad(R, U(ShapeAtlas::kCrispX), V(cy), U(ShapeAtlas::kCrispX), V(cy), tint, atlas_, clip);
+    case Sprite::Kind::none: {
+      const ShapeAtlas::Disk d = ShapeAtlas::crisp(0);
+      e.quad(R, U(d.cx), V(d.cy), U(d.cx), V(d.cy), tint, atlas_, clip);
       break;
+    }
     case Sprite::Kind::rounded:
-      nine_slice(e, atlas_, R, s.radius * px_scale, ShapeAtlas::kCrispX, tint, clip);
+    case Sprite::Kind::soft: {
+      const float r = s.radius * px_scale;
+      const int level = ShapeAtlas::level_for(r);
+      nine_slice(e, atlas_, R, r, s.kind == Sprite::Kind::soft ? ShapeAtlas::soft(level) : ShapeAtlas::crisp(level),
+                 tint, clip);
       break;
-    case Sprite::Kind::soft:
-      nine_slice(e, atlas_, R, s.radius * px_scale, ShapeAtlas::kSoftX, tint, clip);
-      break;
+    }
     case Sprite::Kind::circle: {
-      const float cx = ShapeAtlas::kCrispX;
-      e.quad(R, U(cx - ar), V(cy - ar), U(cx + ar), V(cy + ar), tint, atlas_, clip);
+      const ShapeAtlas::Disk d = ShapeAtlas::crisp(ShapeAtlas::level_for(std::max(R.w, R.h) * 0.5f));
+      e.quad(R, U(d.cx - d.r), V(d.cy - d.r), U(d.cx + d.r), V(d.cy + d.r), tint, atlas_, clip);
       break;
     }
     case Sprite::Kind::texture:
@@ -175,13 +209,18 @@ void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
     case Sprite::Kind::icon: {
       int px = static_cast<int>(std::lround(std::min(n.local.w, n.local.h) * n.units_to_px));
       const TextEntry* t = icon_entry(s.glyph, px);
-      if (!t || t->ink.w <= 0 || t->ink.h <= 0) return;
+      if (!t) return;
       // Fit the glyph's inked box into the rectangle, centred, keeping its aspect.
-      float k = std::min(R.w / t->ink.w, R.h / t->ink.h);
-      float w = t->ink.w * k, h = t->ink.h * k;
-      Rect r{R.x + (R.w - w) * 0.5f, R.y + (R.h - h) * 0.5f, w, h};
-      e.quad(r, t->ink.x / t->width, t->ink.y / t->height, t->ink.x_max() / t->width, t->ink.y_max() / t->height, tint,
-             t->texture, clip);
+      for (const ui_detail::PlacedGlyph& g : t->layout.glyphs) {
+        const GlyphEntry* ge = glyph(g.face, g.glyph, t->layout.px);
+        if (!ge || ge->slot.w <= 0) continue;
+        const auto& sl = ge->slot;
+        float k = std::min(R.w / sl.w, R.h / sl.h);
+        float w = sl.w * k, h = sl.h * k;
+        Rect r{R.x + (R.w - w) * 0.5f, R.y + (R.h - h) * 0.5f, w, h};
+        e.quad(r, U(sl.x), V(sl.y), U(sl.x + sl.w), V(sl.y + sl.h), tint, atlas_, clip);
+        break;  // one glyph an icon
+      }
       break;
     }
   }
@@ -193,39 +232,69 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   if (tint.a <= 0.001f) return;
   const TextEntry* te = text_entry(t, n);
   if (!te) return;
+  const ui_detail::TextLayout& L = te->layout;
   const float kx = n.xform.scale.x / n.units_to_px, ky = n.xform.scale.y / n.units_to_px;
-  float w = te->width * kx, h = te->height * ky;
+  float w = L.width * kx, h = L.height * ky;
   const Rect& R = n.screen;
   int ah = text_align_h(t.alignment), av = text_align_v(t.alignment);
   float x = ah == 0 ? R.x : ah == 1 ? R.x + (R.w - w) * 0.5f : R.x_max() - w;
   float y = av == 0 ? R.y_max() - h : av == 1 ? R.y + (R.h - h) * 0.5f : R.y;
-  if (std::fabs(kx - 1) < 1e-4f && std::fabs(ky - 1) < 1e-4f) {  // whole pixels keep glyphs crisp
+  const bool whole_pixels = std::fabs(kx - 1) < 1e-4f && std::fabs(ky - 1) < 1e-4f;
+  if (whole_pixels) {  // glyphs on whole pixels stay crisp
     x = std::round(x);
     y = std::round(y);
   }
+  const float top = y + h;
+  auto draw = [&](float dx, float dy, color c) {
+    for (const ui_detail::PlacedGlyph& g : L.glyphs) {
+      const GlyphEntry* ge = glyph(g.face, g.glyph, L.px);
+      if (!ge || ge->slot.w <= 0) continue;
+      const auto& sl = ge->slot;
+      const float gx = x + (std::round(g.x) + ge->left) * kx;
+      const float gy = top - (std::round(g.y) - ge->top + sl.h) * ky;
+      e.quad({gx + dx, gy + dy, sl.w * kx, sl.h * ky}, U(sl.x), V(sl.y), U(sl.x + sl.w), V(sl.y + sl.h), c, atlas_,
+             n.clip);
+    }
+  };
   if (t.shadow) {
     unveil::color sc = t.shadow_color;
     sc.a *= tint.a;
-    e.quad({x + t.shadow_offset.x * n.xform.scale.x, y + t.shadow_offset.y * n.xform.scale.y, w, h}, 0, 0, 1, 1, sc,
-           te->texture, n.clip);
+    draw(t.shadow_offset.x * n.xform.scale.x, t.shadow_offset.y * n.xform.scale.y, sc);
   }
-  e.quad({x, y, w, h}, 0, 0, 1, 1, tint, te->texture, n.clip);
+  draw(0, 0, tint);
+}
+
+const UiPainter::GlyphEntry* UiPainter::glyph(int face, uint32_t id, int px) {
+  const uint64_t key = (static_cast<uint64_t>(face & 0xffff) << 42) | (static_cast<uint64_t>(px & 0x3ff) << 32) | id;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (atlas_full_) return nullptr;
+  ui_detail::GlyphBitmap bm;
+  if (!ui_detail::rasterize_glyph(face, id, px, bm)) return nullptr;
+  GlyphEntry g;
+  g.left = bm.left;
+  g.top = bm.top;
+  if (bm.width > 0 && bm.height > 0) {
+    if (!shapes_.allocate(bm.width, bm.height, g.slot)) {
+      atlas_full_ = true;
+      return nullptr;
+    }
+    shapes_.put(g.slot, bm.alpha.data());
+  }
+  return &(glyphs_[key] = g);
 }
 
 const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) {
   const int base_px = std::max(1, static_cast<int>(std::lround(t.font_size * n.units_to_px)));
   const int rect_w = static_cast<int>(std::lround(n.local.w * n.units_to_px));
   const int rect_h = static_cast<int>(std::lround(n.local.h * n.units_to_px));
-  std::string key = t.font.file + '|' + std::to_string(t.font.face) + '|' + t.font.script + '|' +
-                    (t.font.right_to_left ? "r" : "l") + '|' + std::to_string(base_px) + '|' +
-                    std::to_string(t.wrap ? rect_w : 0) + '|' + std::to_string(text_align_h(t.alignment)) + '|' +
-                    std::to_string(t.line_spacing) + '|';
+  std::string key = font_key(t.font) + '|' + std::to_string(base_px) + '|' + std::to_string(t.wrap ? rect_w : 0) +
+                    '|' + std::to_string(text_align_h(t.alignment)) + '|' + std::to_string(t.line_spacing) + '|';
   if (t.shrink_to_fit) key += std::to_string(rect_w) + 'x' + std::to_string(rect_h) + ':' + std::to_string(t.min_font_size);
   key += '|';
   key += t.get_text();
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.used = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    return it->second.layout.ok ? &it->second : nullptr;
   }
   ui_detail::TextStyle st;
   st.font = t.font;
@@ -233,23 +302,14 @@ const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) 
   st.line_spacing = t.line_spacing;
   st.wrap_px = t.wrap ? rect_w : 0;
   st.align = text_align_h(t.alignment);
-  if (t.shrink_to_fit) {
-    const int min_px = std::max(1, static_cast<int>(std::lround(t.min_font_size * n.units_to_px)));
-    int w = 0, h = 0;
-    while (st.px > min_px && ui_detail::measure_text(st, t.get_text(), w, h) && (w > rect_w || h > rect_h))
-      st.px = std::max(min_px, static_cast<int>(st.px * 0.92f));
-  }
   TextEntry entry;
   entry.used = frame_;
-  entry.px = st.px;
-  Image pic;
-  if (ui_detail::render_text(st, t.get_text(), pic)) {
-    entry.texture = upload_sprite(renderer_, pic);
-    entry.width = pic.width;
-    entry.height = pic.height;
-  }
-  auto& slot = texts_[key] = entry;
-  return slot.texture ? &slot : nullptr;
+  entry.layout = t.shrink_to_fit
+                     ? ui_detail::best_fit(st, t.get_text(), rect_w, rect_h,
+                                           static_cast<int>(std::lround(t.min_font_size * n.units_to_px)))
+                     : ui_detail::layout_text(st, t.get_text());
+  auto& slot = texts_[key] = std::move(entry);
+  return slot.layout.ok ? &slot : nullptr;
 }
 
 const UiPainter::TextEntry* UiPainter::icon_entry(const std::string& glyph, int px) {
@@ -257,35 +317,16 @@ const UiPainter::TextEntry* UiPainter::icon_entry(const std::string& glyph, int 
   std::string key = "icon|" + std::to_string(px) + '|' + glyph;
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.used = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    return it->second.layout.ok ? &it->second : nullptr;
   }
   ui_detail::TextStyle st;
   st.font = fonts::icons();
   st.px = px;
   TextEntry entry;
   entry.used = frame_;
-  entry.px = px;
-  Image pic;
-  if (ui_detail::render_text(st, glyph, pic)) {
-    int x0 = pic.width, y0 = pic.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < pic.height; ++y)
-      for (int x = 0; x < pic.width; ++x)
-        if (pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4 + 3] > 8) {
-          x0 = std::min(x0, x);
-          y0 = std::min(y0, y);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-    if (x1 >= x0 && y1 >= y0) {
-      entry.texture = upload_sprite(renderer_, pic);
-      entry.width = pic.width;
-      entry.height = pic.height;
-      entry.ink = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
-                   static_cast<float>(y1 - y0 + 1)};
-    }
-  }
-  auto& slot = texts_[key] = entry;
-  return slot.texture ? &slot : nullptr;
+  entry.layout = ui_detail::layout_text(st, glyph);
+  auto& slot = texts_[key] = std::move(entry);
+  return slot.layout.ok ? &slot : nullptr;
 }
 
 TextureId UiPainter::radial_texture(bool disk, float fraction) {
@@ -300,12 +341,8 @@ TextureId UiPainter::radial_texture(bool disk, float fraction) {
 void UiPainter::evict() {
   if (frame_ % 30 != 0) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.used > static_cast<uint64_t>(std::max(1, text_lifetime_frames))) {
-      if (it->second.texture) renderer_.destroy_texture(it->second.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
+    if (frame_ - it->second.used > static_cast<uint64_t>(std::max(1, text_lifetime_frames))) it = texts_.erase(it);
+    else ++it;
   }
 }
 

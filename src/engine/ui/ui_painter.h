@@ -1,7 +1,9 @@
 #pragma once
-// Turns the active canvases into screen quads, in draw order, for one renderer. Textures it makes
-// (the shape atlas, text and icon pictures, radial masks) belong to it and die with it; text
-// pictures unused for a while are dropped.
+// Turns the active canvases into screen quads, in draw order, for one renderer. Shapes, glyphs and
+// icons are all cut from one atlas texture, so the UI draws in a few calls; the textures it makes
+// (the atlas, radial masks) belong to it and die with it. Laid-out texts unused for a while are
+// dropped; glyphs stay in the atlas until it is full, then the frame's glyphs are packed anew.
+// Scene loads leave it alone, so a language change keeps the atlas.
 //
 //   UiPainter ui(renderer);           // next to the renderer, same lifetime or shorter
 //   ... fill the list's cameras and items ...
@@ -11,6 +13,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/ui/shape_atlas.h"
+#include "engine/ui/text_shaper.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -31,9 +35,16 @@ class UiPainter {
   /// layout follows the device's screen size; a target of another size is scaled to fit).
   void paint(RenderList& list, int width, int height);
 
-  /// Text and icon pictures held now.
+  /// Laid-out texts and icons held now.
   size_t cached_text_count() const { return texts_.size(); }
-  /// Frames a text picture may go unused before it is dropped.
+  /// Glyphs held in the atlas now.
+  size_t cached_glyph_count() const { return glyphs_.size(); }
+  /// The texture every shape, glyph and icon is cut from, and its memory in bytes.
+  TextureId atlas_texture() const { return atlas_; }
+  static constexpr size_t atlas_bytes() { return ui_detail::ShapeAtlas::bytes(); }
+  /// Times the atlas was full and its glyphs were packed anew.
+  int atlas_repacks() const { return repacks_; }
+  /// Frames a laid-out text may go unused before it is dropped.
   int text_lifetime_frames = 180;
 
   /// Collects the quads of one paint (clipping and uv cutting); internal.
@@ -41,24 +52,31 @@ class UiPainter {
 
  private:
   struct TextEntry {
-    TextureId texture;
-    int width = 0, height = 0;  ///< pixels at the base scale
-    Rect ink;                   ///< icons: the glyph's inked box in the picture, pixels from the top-left
-    int px = 0;                 ///< the em size it was drawn at
+    ui_detail::TextLayout layout;
     uint64_t used = 0;
+  };
+  struct GlyphEntry {
+    ui_detail::ShapeAtlas::Slot slot;
+    int left = 0, top = 0;
   };
   void paint_image(const ui_detail::Node& n, const image& img, Emit& e);
   void paint_text(const ui_detail::Node& n, const text& t, Emit& e);
   const TextEntry* text_entry(const text& t, const ui_detail::Node& n);
   const TextEntry* icon_entry(const std::string& glyph, int px);
+  const GlyphEntry* glyph(int face, uint32_t id, int px);
   TextureId radial_texture(bool disk, float fraction);
+  void upload();
   void evict();
 
   Renderer& renderer_;
+  ui_detail::ShapeAtlas shapes_;
   TextureId atlas_;
   std::unordered_map<std::string, TextEntry> texts_;
+  std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<int, TextureId> radials_;
   uint64_t frame_ = 0;
+  bool atlas_full_ = false;
+  int repacks_ = 0;
 };
 
 }  // namespace unveil

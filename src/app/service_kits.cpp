@@ -1,0 +1,51 @@
+#include "app/service_kits.h"
+
+#include "content/services_art.h"
+#include "engine/core/main_thread.h"
+#include "engine/sdk/sdk_ui.h"
+#include "platform/ads.h"
+#include "platform/games_services.h"
+#include "platform/offers.h"
+#include "ui/androidEscapeFunc.h"
+#include "ui/ui_texts.h"
+
+namespace unveil {
+
+ServiceKits::ServiceKits(const ServiceKitOptions& o)
+    : network(o.network), ads(network), games(network, o.games_db_path), offers(network) {
+  sdk_ui::set_texts([](std::string_view code) { return ui_texts::get(code); });
+  // The back key goes to the kit's overlay on top of the game's focus stack, not to the game under it.
+  sdk_ui::set_back_hook([](Object* root, std::function<void()> action) {
+    root->add_component<androidEscapeFunc>()->func.add(std::move(action));
+  });
+  ads.set_mode(o.ads);
+  ads.set_art(services_art::draw_house_ad);
+  offers.set_art(services_art::draw_offer_card);
+  install_ads(&ads);
+  install_games_services(&games);
+  install_offers(&offers);
+  ticker_ = sdk_ui::add_ticker([this](float real_seconds) { network.advance(real_seconds); });
+}
+
+ServiceKits::~ServiceKits() {
+  sdk_ui::remove_ticker(ticker_);
+  ads.clear();
+  offers.clear();
+  games.sign_out();
+  install_ads(nullptr);
+  install_games_services(nullptr);
+  install_offers(nullptr);
+  network.cancel_all();
+  detail::clear_main_thread_tasks();  // answers still queued would reach the kits after they are gone
+}
+
+NetworkAds::Mode ads_mode(const std::string& option) {
+  if (option == "fill") return NetworkAds::Mode::fill;
+  if (option == "nofill") return NetworkAds::Mode::nofill;
+  if (option == "fail") return NetworkAds::Mode::fail;
+  return NetworkAds::Mode::network;
+}
+
+std::string games_kit_path(const std::string& data_dir) { return data_dir + "/games_kit.db"; }
+
+}  // namespace unveil

@@ -1,0 +1,46 @@
+#pragma once
+// The games kit's own data (the platform's, not the game's): the best score of every player who
+// signed in on this device, per leaderboard, and the last player's name. One SQLite file beside the
+// game's preferences; a damaged file is moved aside (never deleted) and started afresh, and a file
+// that cannot be opened leaves the kit working from memory for the run.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace unveil {
+
+class LeaderboardDb {
+ public:
+  struct Standing {
+    std::string player;
+    int64_t best = 0;
+  };
+
+  /// `path` empty: in memory.
+  explicit LeaderboardDb(const std::string& path = {});
+  ~LeaderboardDb();
+  LeaderboardDb(const LeaderboardDb&) = delete;
+  LeaderboardDb& operator=(const LeaderboardDb&) = delete;
+
+  /// Keeps the higher of the stored best and `score`.
+  void submit(std::string_view player, std::string_view board, int64_t score);
+  std::optional<int64_t> best(std::string_view player, std::string_view board) const;
+  /// Every player of the board, best first (ties by name).
+  std::vector<Standing> standings(std::string_view board) const;
+  /// 1 + the players with a higher best; 0 when the player has none on the board.
+  int rank(std::string_view player, std::string_view board) const;
+  std::string last_player() const;
+  void set_last_player(std::string_view player);
+  bool persistent() const { return persistent_; }
+
+ private:
+  bool open(const std::string& path);
+  sqlite3* db_ = nullptr;
+  bool persistent_ = false;
+};
+
+}  // namespace unveil

@@ -1,0 +1,200 @@
+#include "engine/sdk/sdk_ui.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+
+namespace unveil::sdk_ui {
+namespace {
+
+struct Ticker {
+  int token;
+  std::function<void(float)> fn;
+};
+std::vector<Ticker>& tickers() {
+  static std::vector<Ticker> t;
+  return t;
+}
+int g_next_token = 1;
+std::function<std::string(std::string_view)> g_texts;
+std::function<void(Object*, std::function<void()>)> g_back_hook;
+
+/// The kits' clock: runs every frame, paused game or not.
+class sdk_host : public Behaviour<sdk_host> {
+ public:
+  static inline sdk_host* current = nullptr;
+  void awake() override { current = this; }
+  void on_destroy() override {
+    if (current == this) current = nullptr;
+  }
+  void update() override {
+    const float dt = time::unscaled_delta_time();
+    auto copy = tickers();  // a ticker may add or remove tickers
+    for (auto& t : copy)
+      if (t.fn) t.fn(dt);
+  }
+};
+
+}  // namespace
+
+Place at(vec2 anchor, vec2 pos, vec2 size) {
+  Place p;
+  p.amin = p.amax = p.pivot = anchor;
+  p.pos = pos;
+  p.size = size;
+  return p;
+}
+
+Place fill(float inset) {
+  Place p;
+  p.amin = {0, 0};
+  p.amax = {1, 1};
+  p.size = {-2 * inset, -2 * inset};
+  return p;
+}
+
+Place top_band(float from_top, float height, float side_inset) {
+  Place p;
+  p.amin = {0, 1};
+  p.amax = {1, 1};
+  p.pivot = {0.5f, 1};
+  p.pos = {0, -from_top};
+  p.size = {-2 * side_inset, height};
+  return p;
+}
+
+Place bottom_band(float from_bottom, float height, float side_inset) {
+  Place p;
+  p.amin = {0, 0};
+  p.amax = {1, 0};
+  p.pivot = {0.5f, 0};
+  p.pos = {0, from_bottom};
+  p.size = {-2 * side_inset, height};
+  return p;
+}
+
+Object* node(Object* parent, std::string_view name, const Place& p) {
+  Object* o = create_object(name, parent);
+  auto* rt = o->add_component<rect_transform>();
+  rt->anchor_min = p.amin;
+  rt->anchor_max = p.amax;
+  rt->pivot = p.pivot;
+  rt->anchored_position = p.pos;
+  rt->size_delta = p.size;
+  return o;
+}
+
+image* paint(Object* o, color c, Sprite s, bool blocks) {
+  auto* img = o->add_component<image>();
+  img->color = c;
+  img->sprite = std::move(s);
+  img->raycast_target = blocks;
+  return img;
+}
+
+Object* overlay(std::string_view name, int sort_order, color backdrop) {
+  Object* root = create_object(name);
+  root->dont_destroy_on_load();
+  root->add_component<rect_transform>()->stretch();
+  auto* cv = root->add_component<canvas>();
+  cv->match_mode = canvas::screen_match::expand;
+  cv->sort_order = sort_order;
+  Object* back = node(root, "backdrop", fill());
+  paint(back, backdrop, {}, true);
+  return root;
+}
+
+text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, float size, color c, bool bold,
+            text::align a) {
+  Object* o = node(parent, name, p);
+  auto* tx = o->add_component<text>();
+  tx->font = bold ? fonts::sans_bold() : fonts::sans();
+  tx->font_size = size;
+  tx->color = c;
+  tx->alignment = a;
+  tx->shrink_to_fit = true;
+  tx->set_text(s);
+  return tx;
+}
+
+button* push_button(Object* parent, std::string_view name, const Place& p, std::string_view caption, color face,
+                    color ink, std::function<void()> on_click, const char* glyph) {
+  Object* o = node(parent, name, p);
+  const float r = (p.size.y > 0 ? p.size.y : 80) * 0.5f;
+  paint(o, face, Sprite::rounded_rect(r), true);
+  auto* b = o->add_component<button>();
+  if (on_click) b->on_click.add(std::move(on_click));
+  if (glyph && caption.empty()) {
+    Object* ic = node(o, "icon", fill(p.size.y * 0.28f));
+    paint(ic, ink, Sprite::icon_glyph(glyph));
+  } else {
+    auto* tx = label(o, "label", fill(8), caption, 30, ink, true);
+    tx->wrap = false;
+  }
+  return b;
+}
+
+void set_texts(std::function<std::string(std::string_view)> lookup) { g_texts = std::move(lookup); }
+
+std::string tr(std::string_view code) { return g_texts ? g_texts(code) : std::string(code); }
+
+std::string tr(std::string_view code, long long n) {
+  std::string s = tr(code);
+  if (auto at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
+  return s;
+}
+
+void on_back(Object* root, std::function<void()> action) {
+  if (g_back_hook && root) g_back_hook(root, std::move(action));
+}
+
+void set_back_hook(std::function<void(Object*, std::function<void()>)> hook) { g_back_hook = std::move(hook); }
+
+Object* top_overlay() {
+  Object* best = nullptr;
+  int order = 0;
+  for (Object* r : scene_roots()) {
+    if (r->name().rfind("sdk_", 0) != 0 || !r->active_in_hierarchy()) continue;
+    auto* cv = r->get_component<canvas>();
+    if (cv && (!best || cv->sort_order >= order)) {
+      best = r;
+      order = cv->sort_order;
+    }
+  }
+  return best;
+}
+
+int add_ticker(std::function<void(float)> fn) {
+  tickers().push_back({g_next_token, std::move(fn)});
+  ensure_host();
+  return g_next_token++;
+}
+
+void remove_ticker(int token) {
+  std::erase_if(tickers(), [token](const Ticker& t) { return t.token == token; });
+}
+
+void ensure_host() {
+  if (sdk_host::current) return;
+  Object* o = create_object("sdk_host");
+  o->dont_destroy_on_load();
+  o->add_component<sdk_host>();
+}
+
+void GameHold::hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  if (on) {
+    time_scale_ = time::time_scale();
+    audio_paused_ = audio().paused();
+    time::set_time_scale(0);
+    audio().set_paused(true);
+  } else {
+    time::set_time_scale(time_scale_);
+    audio().set_paused(audio_paused_);
+  }
+}
+
+}  // namespace unveil::sdk_ui

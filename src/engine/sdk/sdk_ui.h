@@ -1,0 +1,78 @@
+#pragma once
+// What the local kits draw with: full-screen overlays on their own canvas above the game (they
+// survive scene loads, as a platform's activity would), in the kits' own plain system look, and
+// a host object that gives the kits a tick every frame. Built on the UI toolkit only.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace unveil::sdk_ui {
+
+inline constexpr color kScrim{0.02f, 0.02f, 0.05f, 0.92f};
+inline constexpr color kSheet = color::hex(0xfafafc);
+inline constexpr color kSheetInk = color::hex(0x202124);
+inline constexpr color kSheetInkSoft = color::hex(0x5f6368);
+inline constexpr color kSystemBlue = color::hex(0x1a73e8);
+inline constexpr color kRowTint = color::hex(0xeef1f6);
+inline constexpr color kOnDark = color::hex(0xffffff);
+
+/// A point anchor, a stretch, or bands: the rectangle of an element in its parent.
+struct Place {
+  vec2 amin{0.5f, 0.5f}, amax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+  vec2 pos{0, 0}, size{100, 100};
+};
+Place at(vec2 anchor, vec2 pos, vec2 size);
+Place fill(float inset = 0);
+Place top_band(float from_top, float height, float side_inset = 0);
+Place bottom_band(float from_bottom, float height, float side_inset = 0);
+
+/// A new root that survives scene loads: a canvas drawn over the game's (sort order
+/// `sort_order`), stretched over the screen, with a full-screen backdrop of `backdrop` that takes
+/// every touch, so nothing reaches the game below while it is open.
+Object* overlay(std::string_view name, int sort_order, color backdrop);
+Object* node(Object* parent, std::string_view name, const Place& p);
+image* paint(Object* o, color c, Sprite s = {}, bool blocks = false);
+text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, float size, color c,
+            bool bold = false, text::align a = text::align::middle_center);
+/// A rounded button with a caption (or an icon glyph when `glyph` is set and caption empty).
+button* push_button(Object* parent, std::string_view name, const Place& p, std::string_view caption, color face,
+                    color ink, std::function<void()> on_click, const char* glyph = nullptr);
+
+/// The kits' texts come from the game's string table (set by the program); without one, the code
+/// itself shows. "{n}" in a text is replaced by `n`.
+void set_texts(std::function<std::string(std::string_view code)> lookup);
+std::string tr(std::string_view code);
+std::string tr(std::string_view code, long long n);
+
+/// What the back key does while the overlay `root` is open: the program routes the key there (and
+/// not to the game under it) through the hook it sets; without a hook, nothing.
+void on_back(Object* root, std::function<void()> action);
+void set_back_hook(std::function<void(Object* root, std::function<void()> action)> hook);
+
+/// The kits' overlay on the screen that draws over every other (its root), or null.
+Object* top_overlay();
+
+/// Gives `fn` the real (unscaled) seconds of every frame, from a host object that survives scene
+/// loads (made when first needed). Returns a token for remove_ticker.
+int add_ticker(std::function<void(float real_seconds)> fn);
+void remove_ticker(int token);
+/// Makes the host object if the world has none (a world reset destroys it).
+void ensure_host();
+
+/// Stops the game's clock and sound while a kit's full-screen content shows, as a platform does
+/// when its activity covers the game; `hold(false)` puts back what was there before.
+class GameHold {
+ public:
+  void hold(bool on);
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  float time_scale_ = 1;
+  bool audio_paused_ = false;
+};
+
+}  // namespace unveil::sdk_ui

@@ -1,0 +1,23 @@
+#include "hud/hint_lift.h"
+
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "player/pointer.h"
+#include "ui/ui_game.h"
+#include "ui/ui_pointerState.h"
+
+namespace unveil {
+
+void hint_lift::update() {
+  game* g = game::instance;
+  pointer* p = pointer::instance;
+  const bool live = g && p && g->st_game() == game::en_game::game && g->st_play() == game::en_play::play &&
+                    !(ui_game::instance && ui_game::instance->isPause);
+  const bool stuck = live && input::get_mouse_button(0) && !p->isDown && !pointer::boost_on() &&
+                     !ui_pointerState::isPointerOnUI();
+  held_ = stuck ? held_ + time::unscaled_delta_time() : 0;
+  if (Object* s = skin.get()) s->set_active(held_ >= kDelay);
+}
+
+}  // namespace unveil

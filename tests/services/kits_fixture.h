@@ -1,0 +1,121 @@
+#pragma once
+// The real game scene with the program's service kits on a simulated network whose answers are
+// fixed (latency, fill, failures, caps set by the test), a device with a network, and a player
+// who taps through SDL's own event queue, by mouse or by finger.
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/service_kits.h"
+#include "engine/device/sdl_events.h"
+#include "engine/headless/headless_device.h"
+#include "engine/sdk/sdk_ui.h"
+#include "ui/ui_fixture.h"
+
+namespace unveil::testing {
+
+enum class Hand { mouse, finger };
+inline const char* hand_name(Hand h) { return h == Hand::mouse ? "mouse" : "finger"; }
+
+class KitsTest : public ScreensTest {
+ protected:
+  static constexpr double kLatency = 0.5;
+
+  /// Every request answered after kLatency s, filled, never failing, no frequency cap.
+  static NetworkSettings plain_network() {
+    NetworkSettings n;
+    n.latency_seconds = kLatency;
+    n.jitter_seconds = 0;
+    n.fill_rate = 1;
+    n.failure_rate = 0;
+    n.cap_start_seconds = 0;
+    n.cap_interval_seconds = 0;
+    n.seed = 7;
+    return n;
+  }
+
+  void SetUp() override {
+    ScreensTest::SetUp();
+    device.set_network_reachable(true);
+    install_device(&device);
+    make_kits(plain_network());
+  }
+  void TearDown() override {
+    ScreensTest::TearDown();
+    kits.reset();
+    install_device(nullptr);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  void make_kits(const NetworkSettings& n, NetworkAds::Mode mode = NetworkAds::Mode::network) {
+    kits.reset();
+    ServiceKitOptions o;
+    o.network = n;
+    o.ads = mode;
+    kits = std::make_unique<ServiceKits>(o);
+  }
+  /// The network and the device both without a connection.
+  void go_offline() {
+    device.set_network_reachable(false);
+    NetworkSettings n = kits->network.settings();
+    n.offline = true;
+    kits->network.set_settings(n);
+  }
+
+  /// A tap on `o` through SDL's queue: a left click, or a finger of a touch screen.
+  void tap_with(Hand h, Object* o) {
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(o->active_in_hierarchy()) << o->name() << " is not shown";
+    ASSERT_TRUE(open_sdl());
+    const vec2 p = centre(o);
+    const int x = static_cast<int>(p.x), y = kH - static_cast<int>(p.y);
+    for (bool down : {true, false}) {
+      SDL_Event e{};
+      if (h == Hand::mouse) {
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        e.button.x = x;
+        e.button.y = y;
+      } else {
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.windowID = SDL_GetWindowID(window_);
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 42;
+        e.tfinger.x = (static_cast<float>(x) + 0.5f) / kW;
+        e.tfinger.y = (static_cast<float>(y) + 0.5f) / kH;
+      }
+      SDL_PushEvent(&e);
+      pump_sdl_events({}, kH, 1.0f);
+      run_frames(1);
+    }
+  }
+
+  /// The first shown object named `name` under a kit's overlay `root`.
+  static Object* in_overlay(Object* root, std::string_view name) {
+    Object* o = root ? find_in(root, name) : nullptr;
+    return o && o->active_in_hierarchy() ? o : nullptr;
+  }
+  static std::string text_of(Object* o) {
+    auto* t = o ? o->get_component<text>() : nullptr;
+    return t ? t->get_text() : "<none>";
+  }
+
+  HeadlessDevice device;
+  std::unique_ptr<ServiceKits> kits;
+
+ private:
+  static constexpr int kW = 720, kH = 1280;
+  bool open_sdl() {
+    if (window_) return true;
+    if (!sdl_) sdl_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!sdl_) return false;
+    window_ = SDL_CreateWindow("kits", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    return window_ != nullptr;
+  }
+  bool sdl_ = false;
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace unveil::testing

@@ -1,0 +1,107 @@
+// The service kits drawn for real, offscreen, over the game: a rewarded advertisement, the
+// leaderboard and an offer card. Each picture goes to $UNVEIL_UI_SHOTS (the docs' pictures come
+// from here) or the temp dir, and is checked at a few telling pixels (counted from the top-left). Without a GL context here
+// the test skips with the reason.
+#include <cstdlib>
+#include <memory>
+
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/ui/ui_painter.h"
+#include "services/kits_fixture.h"
+#include "services/service_manager.h"
+#include "services/zelmarAppLovin.h"
+
+namespace unveil::testing {
+namespace {
+
+std::string shot_path(const std::string& name) {
+  const char* dir = std::getenv("UNVEIL_UI_SHOTS");
+  std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
+  if (!d.empty() && d.back() != '/') d += '/';
+  return d + name;
+}
+
+class ServicesRenderTest : public KitsTest {
+ protected:
+  static constexpr int kW = 720, kH = 1280;
+  void SetUp() override {
+    KitsTest::SetUp();
+    GlContextOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    std::string why;
+    context_ = GlContext::create(o, &why);
+    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
+    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
+    install_renderer(renderer_.get());
+    painter_ = std::make_unique<UiPainter>(*renderer_);
+  }
+  void TearDown() override {
+    KitsTest::TearDown();
+    painter_.reset();
+    install_renderer(nullptr);
+    renderer_.reset();
+    context_.reset();
+  }
+  Image shoot(const std::string& name) {
+    RenderList list;
+    fill_render_list(list);
+    painter_->paint(list, kW, kH);
+    renderer_->begin_frame(kW, kH);
+    renderer_->submit(list);
+    renderer_->end_frame();
+    Image img;
+    EXPECT_TRUE(renderer_->read_pixels(img));
+    EXPECT_TRUE(write_png(img, shot_path(name)));
+    return img;
+  }
+  static bool near(color c, color want, float tol = 0.06f) {
+    return std::abs(c.r - want.r) < tol && std::abs(c.g - want.g) < tol && std::abs(c.b - want.b) < tol;
+  }
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiPainter> painter_;
+};
+
+TEST_F(ServicesRenderTest, ARewardedAdvertisementTheLeaderboardAndAnOfferCard) {
+  kits->games.db().submit("Mika", "score", 1840);
+  kits->games.db().submit("Jo", "score", 620);
+  kits->games.db().submit("Sam", "score", 255);
+  load(5);
+  kits->started();
+  run_seconds(1.2f);
+  ASSERT_NE(kits->offers.showing(), 0u);
+  Image offer = shoot("offer.png");
+  EXPECT_TRUE(near(offer.pixel(360, 985), color::hex(0x1a73e8))) << "the card's close button";
+  EXPECT_TRUE(near(offer.pixel(90, 720), color::hex(0xfafafc))) << "the card";
+
+  kits->offers.dismiss();
+  run_frames(1);
+  kits->offers.dismiss();
+  run_frames(1);
+  g().bestScore(980);
+  service_manager::instance->gs_init();
+  kits->games.confirm_sign_in("You");
+  run_seconds(0.6f);
+  service_manager::instance->reportScore_clear();
+  service_manager::instance->open_leaderboard_basic();
+  run_frames(2);
+  Image board = shoot("leaderboard.png");
+  EXPECT_TRUE(near(board.pixel(100, 400), color::hex(0x1a73e8))) << "the player's card";
+  kits->games.close_view();
+
+  g().setToGame();
+  g().st_play(game::en_play::over);
+  run_seconds(1);
+  ASSERT_TRUE(kits->ads.is_ready(AdKind::rewarded, zelmarAppLovin::instance->rewardedAdUnitId));
+  zelmarAppLovin::instance->showRewardAd("revive");
+  run_seconds(6.3f);
+  Image ad = shoot("ad-rewarded.png");
+  EXPECT_TRUE(near(ad.pixel(120, kH - 3), color::hex(0xffc23d))) << "the gold progress bar, part way";
+  EXPECT_FALSE(near(ad.pixel(700, kH - 3), color::hex(0xffc23d))) << "not yet at its end";
+}
+
+}  // namespace
+}  // namespace unveil::testing
