@@ -71,6 +71,7 @@ constexpr Entry kEnglish[] = {
     {"guide_drag", "Hold and drag: up and down picks the row, sideways turns the tower"},
     {"guide_traps", "Cut the dark striped blocks to fill the boost"},
     {"run_gain", "{n} this run"},
+    {"already_running", "The game is already open.\nClose the other window to play here."},
 };
 }  // namespace
 
