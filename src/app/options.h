@@ -27,6 +27,7 @@ struct Options {
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent
   std::string data_dir;            // empty: the user data folder
   std::string screenshot;          // PNG of the last frame
+  std::string lang;                // a device language ("ja", "zh-Hant") standing in for the machine's
   int cheat_clear = 0;             // every N frames, push the flow forward without a blade
   bool help = false;
 };

@@ -2,6 +2,7 @@
 // The game's static utility class, living on one component of the game scene.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/haptics.h"
@@ -54,6 +55,12 @@ class util : public Behaviour<util> {
   /// Sets the selected variant of a won statue; a statue never won stores nothing.
   static void saveStatueSelection(int statueNum, int texNum);
   // ---- end of collection store ------------------------------------------------------------
+
+  // ---- Display utilities of the collection screen -----------------------------------------
+  /// Puts `tr` and its whole subtree, in child order, on the render layer named `layerName`.
+  static void setLayerAllChild(Object* tr, std::string_view layerName);
+  /// Switches the game world's camera (cam_ingame) on or off.
+  static void setIngameCam(bool bl);
 };
 
 }  // namespace unveil

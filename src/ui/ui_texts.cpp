@@ -1,5 +1,7 @@
 #include "ui/ui_texts.h"
 
+#include "localisation/localStr.h"
+
 namespace unveil::ui_texts {
 namespace {
 struct Entry {
@@ -32,6 +34,9 @@ constexpr Entry kEnglish[] = {
     {"quit_yes", "QUIT"},
     {"quit_no", "STAY"},
     {"dev_statue", "statue #"},
+    {"collection", "COLLECTION"},
+    {"collection_hint", "Clear stages to unveil statues.\nTap a statue's card to change its colours."},
+    {"collection_colours", "COLOURS"},
     {"ad_label", "Advertisement"},
     {"ad_close_in", "Close in {n} s"},
     {"ad_reward_in", "Reward in {n} s"},
@@ -66,10 +71,14 @@ constexpr Entry kEnglish[] = {
     {"guide_drag", "Hold and drag: up and down picks the row, sideways turns the tower"},
     {"guide_traps", "Cut the dark striped blocks to fill the boost"},
     {"run_gain", "{n} this run"},
+    {"already_running", "The game is already open.\nClose the other window to play here."},
 };
 }  // namespace
 
 std::string get(std::string_view code) {
+  const int n = localStr::languageNum;
+  if (n >= 0 && static_cast<size_t>(n) < localStr::ar_str.size() && localStr::ar_str[n].find(code))
+    return localStr::getStr(code);
   for (const Entry& e : kEnglish)
     if (e.code == code) return std::string(e.english);
   return "#none";
