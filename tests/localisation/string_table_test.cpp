@@ -117,7 +117,7 @@ TEST_F(StringTableTest, GetStrTurnsTheValueIntoTextInTheDevicesFormat) {
     EXPECT_EQ(localStr::getStr(c.code), c.shown) << c.code << " in language " << c.language;
   }
   localStr::languageNum = 0;
-  EXPECT_EQ(ui_texts::get("tap_to_play"), "TAP TO PLAY") << "a code not in the table answers from the English list";
+  EXPECT_EQ(ui_texts::get("collection"), "COLLECTION") << "a code not in the table answers from the English list";
   EXPECT_EQ(ui_texts::get("two"), "A\nB") << "a code in the table answers from it";
 }
 
