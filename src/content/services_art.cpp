@@ -1,6 +1,7 @@
 #include "content/services_art.h"
 
 #include "content/ui_build.h"
+#include "localisation/local_ui_font.h"
 
 namespace unveil::services_art {
 namespace {
@@ -76,7 +77,11 @@ void statue_grid(Object* parent, const Place& p, int cols, int rows, int won) {
     const color tones[] = {kGold, kJade, kStone, kAccent};
     statue(cell, "statue", at({0.5f, 0}, {0, 10}, {(cw - 16) * 0.8f, ch - 40}, {0.5f, 0}), has ? tones[i % 4] : kVeil,
            has ? color{0.1f, 0.1f, 0.16f, 0.55f} : color{0.4f, 0.45f, 0.6f, 0.35f});
-    if (!has) label(cell, "veiled", fill(), "?", Type::heading, kWhite)->color.a = 0.7f;
+    if (!has) {
+      text* mark = label(cell, "veiled", fill(), "?", Type::heading, kWhite);
+      mark->color.a = 0.7f;
+      mark->object()->add_component<local_ui_font>();
+    }
   }
 }
 }  // namespace
