@@ -9,7 +9,6 @@
 
 #include "app/report.h"
 #include "engine/core/world.h"
-#include "engine/store/memory_prefs.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"
@@ -393,11 +392,6 @@ void Autoplayer::add_to_report(Report& r) const {
 void install_autoplay(const Options& options) {
   if (!options.autoplay) return;
   static std::unique_ptr<Autoplayer> player;
-  static MemoryPrefs scratch;
-  if (options.data_dir.empty()) {
-    install_prefs(&scratch);
-    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
-  }
   if (options.autoplay_style == Options::AutoplayStyle::script) {
     player = std::make_unique<Autoplayer>();
   } else {

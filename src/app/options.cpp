@@ -92,6 +92,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       if (!is_language_code(o.lang)) { r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + o.lang + "\""; return r; }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
+      if (o.data_dir.empty()) { r.error = "unveil: --data-dir wants a folder, not an empty name"; return r; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
     } else {

@@ -25,6 +25,8 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/store/data_dir.h"
+#include "engine/store/data_lock.h"
+#include "engine/store/memory_prefs.h"
 #include "engine/store/sqlite_prefs.h"
 #include "engine/ui/ui_painter.h"
 #include "platform/audio.h"
@@ -35,6 +37,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "ui/ui_texts.h"
 
 namespace unveil {
 namespace {
@@ -110,9 +113,36 @@ int run_program(const Options& options) {
   if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  // The player's records: opened before any scene so every component reads the real store.
-  std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(prefs_path(user_data_dir(options.data_dir)));
-  install_prefs(store.get());
+  // The player's records, decided before anything is opened: an autoplay without --data-dir plays
+  // on a scratch store in memory and never touches the player's folder; everything else opens the
+  // real store, before any scene, so every component reads it.
+  MemoryPrefs scratch;
+  std::unique_ptr<DataFolderLock> lock;
+  std::unique_ptr<SqlitePrefs> store;
+  if (options.autoplay && options.data_dir.empty()) {
+    install_prefs(&scratch);
+    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
+  } else {
+    const std::string folder = user_data_dir(options.data_dir);
+    // A second copy stops here rather than play on a store in memory: every win of a session
+    // that looked normal would be gone when it closed.
+    lock = std::make_unique<DataFolderLock>(folder);
+    if (lock->state() == DataFolderLock::State::taken) {
+      std::fprintf(stderr, "unveil: another copy of the game is using the data folder %s; close it first\n", folder.c_str());
+      if (!options.headless) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Unveil", ui_texts::get("already_running").c_str(), nullptr);
+      }
+      return 1;
+    }
+    store = SqlitePrefs::open(prefs_path(folder));
+    install_prefs(store.get());
+    // Without a lock file the folder is most likely read-only, and the store said so already.
+    if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
+      log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
+  }
+  struct Uninstall {
+    ~Uninstall() { install_prefs(nullptr); }
+  } uninstall_store;  // every return below leaves no store installed that is about to go
 
   const bool windowed = !options.headless;
   const bool drawing = windowed || !options.screenshot.empty();

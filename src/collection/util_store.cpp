@@ -38,7 +38,7 @@ std::optional<std::vector<int>> util::loadStatue(int statueNum) {
   }
   if (record.empty()) {
     // Nothing to show or select: the statue reads as never won until its next win rewrites it.
-    log_warning_once("collection record " + key + " holds no numbers (\"" + text + "\"); read as never won");
+    log_warning_once("collection record " + key + " holds no numbers (\"" + log_excerpt(text) + "\"); read as never won");
     return std::nullopt;
   }
   return record;

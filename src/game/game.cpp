@@ -53,7 +53,7 @@ void game::st_game(en_game v) {
       wasClear = true;
       report_score();
       if (map::instance) util::saveStatue(map::instance->statueNum, map::instance->texNum);
-      bestStage(bestStage() + 1);
+      bestStage(next_count(bestStage()));
       if (sound_manager::ar_instance[0]) sound_manager::ar_instance[0]->playOneShot("win");
       if (map::instance) map::instance->clear();
       if (pointer::instance) pointer::instance->clear();
@@ -144,7 +144,7 @@ void game::resetAll() {
 }
 
 void game::cheatNextStage() {
-  bestStage(bestStage() + 1);
+  bestStage(next_count(bestStage()));
   playStage = bestStage();
   stageSub = 1;
   if (pointer::instance) pointer::instance->reset();

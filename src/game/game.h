@@ -41,6 +41,9 @@ class game : public Behaviour<game> {
   bool wasRate() const;
   void wasRate(bool v);
   bool canRevive() const { return revive_count < revive_max; }
+  /// The next value of a stage or score counter: one more, held at the largest stored integer
+  /// instead of wrapping to a negative number.
+  static constexpr int32_t next_count(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
   /// Blocks popped since the current run began (the score gained in this run).
   int32_t runScore() const { return bestScore() - _runStartScore; }
 

@@ -57,7 +57,7 @@ void splash_main::end_reached() {
 }
 
 Sequence splash_main::co_splash1() {
-  co_await wait_seconds(1.4f);
+  co_await wait_seconds{1.4f};
   scenes::load_scene("game");
 }
 

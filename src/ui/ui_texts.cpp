@@ -12,6 +12,7 @@ constexpr Entry kEnglish[] = {
     {"collection", "COLLECTION"},
     {"collection_hint", "Clear stages to unveil statues.\nTap a statue's card to change its colours."},
     {"collection_colours", "COLOURS"},
+    {"already_running", "The game is already open.\nClose the other window to play here."},
 };
 }  // namespace
 

@@ -229,6 +229,25 @@ TEST_F(GameFlowTest, CheatNextStageRaisesTheBestStageAndRebuildsWithoutChangingS
   EXPECT_EQ(tower().leftObjNum, 108);
 }
 
+TEST_F(GameFlowTest, CountersAtTheLargestStoredIntegerStayThere) {
+  store.set_int("bestStage", INT32_MAX);
+  store.set_int("bestScore", INT32_MAX);
+  load();
+  g().setToGame();
+  tower().ar_obj[0]->get_component<box>()->boxColl->pop();
+  EXPECT_EQ(g().bestScore(), INT32_MAX) << "a pop past the largest score keeps it, never wraps";
+  g().cheatClear();
+  run_frames(1);
+  g().cheatClear();
+  run_frames(1);
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  EXPECT_EQ(g().bestStage(), INT32_MAX);
+  g().cheatNextStage();
+  EXPECT_EQ(g().bestStage(), INT32_MAX);
+  EXPECT_EQ(game::next_count(-1), 0);
+  EXPECT_EQ(game::next_count(INT32_MAX - 1), INT32_MAX);
+}
+
 TEST_F(GameFlowTest, APressOnTheMainScreenStartsARunOnlyWithNothingOnTopAndOffTheUi) {
   load();
   ASSERT_EQ(androidEscapeBase::ar_focus.size(), 1u) << "the main screen alone leaves one entry";
