@@ -7,11 +7,8 @@ namespace {
 struct Entry {
   std::string_view code, english;
 };
-// Codes the table does not hold yet, in English until they are added to tools/strings/.
+// Texts needed before the game scene has read the table (the start-up's own messages), in English.
 constexpr Entry kEnglish[] = {
-    {"collection", "COLLECTION"},
-    {"collection_hint", "Clear stages to unveil statues.\nTap a statue's card to change its colours."},
-    {"collection_colours", "COLOURS"},
     {"already_running", "The game is already open.\nClose the other window to play here."},
 };
 }  // namespace

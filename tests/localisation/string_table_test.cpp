@@ -121,7 +121,8 @@ TEST_F(StringTableTest, GetStrTurnsTheValueIntoTextInTheDevicesFormat) {
     EXPECT_EQ(localStr::getStr(c.code), c.shown) << c.code << " in language " << c.language;
   }
   localStr::languageNum = 0;
-  EXPECT_EQ(ui_texts::get("collection"), "COLLECTION") << "a code not in the table answers from the English list";
+  EXPECT_EQ(ui_texts::get("already_running").rfind("The game is already open.", 0), 0u)
+      << "a code not in the table answers from the English list";
   EXPECT_EQ(ui_texts::get("two"), "A\nB") << "a code in the table answers from it";
 }
 
