@@ -99,7 +99,7 @@ text* label(Object* parent, std::string_view name, const Place& p, Code code, Ty
   text* tx = label(parent, name, p, std::string_view{}, t, c, a);
   tx->shrink_to_fit = true;
   tx->min_font_size = std::max(18.0f, tx->font_size * 0.55f);
-  tx->object()->add_component<local_ui_tx>()->code = code.code;
+  tx->object()->add_component<local_ui_tx>(std::string(code.code));
   return tx;
 }
 
@@ -153,7 +153,7 @@ button* pill_button(Object* parent, std::string_view name, const Place& p, Look 
                     const char* glyph, std::function<void()> on_click) {
   button* b = pill_button(parent, name, p, look, std::string_view{}, glyph, std::move(on_click));
   Object* label_object = b->object()->find_child("face")->find_child("label");
-  label_object->add_component<local_ui_tx>()->code = caption.code;
+  label_object->add_component<local_ui_tx>(std::string(caption.code));
   return b;
 }
 

@@ -13,13 +13,11 @@
 #include "platform/render.h"
 #include "ui/androidEscapeBt.h"
 #include "ui/ui_manager.h"
-#include "ui/ui_texts.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 
@@ -69,7 +67,7 @@ Object* build_row_template() {
   // The statue of an unmirrored row stands right of the axis: the card takes the left.
   Object* card = node(row, "card", at({0, 0.5f}, {0, 0}, {276, 236}, {0, 0.5f}));
   paint(card, kCard, Sprite::rounded_rect(36));
-  auto* cap = label(card, "caption", top_band(22, 34), get("collection_colours"), Type::caption, kWhite);
+  auto* cap = label(card, "caption", top_band(22, 34), Code{"collection_colours"}, Type::caption, kWhite);
   cap->font = fonts::sans_bold();
   cap->color.a = 0.7f;
   cap->wrap = false;
@@ -110,7 +108,7 @@ text* build_header(Object* safe, Object* screen) {
   button* back = round_button(head, "bt_back", at({0, 0.5f}, {kMargin, 0}, {kIconButton, kIconButton}, {0, 0.5f}),
                               Look::chip, icon::chevron_left, [] { ui_manager::close("collection"); });
   screen->add_component<androidEscapeBt>()->bt_target = back;
-  auto* title = label(head, "title", fill(), get("collection"), Type::heading, kWhite);
+  auto* title = label(head, "title", fill(), Code{"collection"}, Type::heading, kWhite);
   title->font = fonts::display_bold();
   title->wrap = false;
 
@@ -146,7 +144,7 @@ Object* build_collection(Object* root) {
   auto* scroll = list->add_component<scroll_rect>();
   Object* content = node(list, "tr_content", top_band(0, 0));
   scroll->content = content->get_component<rect_transform>();
-  auto* hint = label(content, "hint", top_band(200, 96, 72), get("collection_hint"), Type::body, kWhite);
+  auto* hint = label(content, "hint", top_band(200, 96, 72), Code{"collection_hint"}, Type::body, kWhite);
   hint->color.a = 0.72f;
   hint->line_spacing = 1.1f;
 

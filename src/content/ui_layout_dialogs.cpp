@@ -7,14 +7,12 @@
 #include "ui/pop_message.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_quit.h"
-#include "ui/ui_texts.h"
 #include "ui/urlLink.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 

@@ -22,13 +22,11 @@
 #include "ui/androidEscapeFunc.h"
 #include "ui/ui_game.h"
 #include "ui/ui_over.h"
-#include "ui/ui_texts.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 

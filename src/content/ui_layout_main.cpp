@@ -17,13 +17,11 @@
 #include "ui/androidEscapeQuitOpen.h"
 #include "ui/ui_main.h"
 #include "ui/ui_manager.h"
-#include "ui/ui_texts.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 

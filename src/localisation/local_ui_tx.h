@@ -2,6 +2,7 @@
 // On a label whose text comes from the string table: when created, gives the label the current
 // language's font (with the line-spacing factor for font_global) and the text of `code`.
 #include <string>
+#include <utility>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -10,6 +11,10 @@ namespace unveil {
 
 class local_ui_tx : public Behaviour<local_ui_tx> {
  public:
+  /// The code can come with the component, for a label made on an object already active (which
+  /// is created, and so localised, the moment it is added).
+  explicit local_ui_tx(std::string code_ = {}) : code(std::move(code_)) {}
+
   std::string code;  ///< the string code of the label's text (layout)
   Ref<text> tx;      ///< the label on the same object, found when created
 

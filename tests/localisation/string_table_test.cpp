@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
+#include <iterator>
 #include <map>
+#include <regex>
 
 #include "engine/device/locale_language.h"
 #include "engine/headless/headless_device.h"
 #include "content/ui_style.h"
+#include "engine/sdk/device_games_services.h"
 #include "localisation/localStr.h"
 #include "localisation/local_lang_bt.h"
 #include "localisation/local_ui_tx.h"
@@ -117,7 +121,8 @@ TEST_F(StringTableTest, GetStrTurnsTheValueIntoTextInTheDevicesFormat) {
     EXPECT_EQ(localStr::getStr(c.code), c.shown) << c.code << " in language " << c.language;
   }
   localStr::languageNum = 0;
-  EXPECT_EQ(ui_texts::get("tap_to_play"), "TAP TO PLAY") << "a code not in the table answers from the English list";
+  EXPECT_EQ(ui_texts::get("already_running").rfind("The game is already open.", 0), 0u)
+      << "a code not in the table answers from the English list";
   EXPECT_EQ(ui_texts::get("two"), "A\nB") << "a code in the table answers from it";
 }
 
@@ -159,6 +164,30 @@ TEST_F(StringTableTest, TheChoiceMarksTheCurrentLanguage) {
   }
 }
 
+/// The string codes the service kits' sources ask for.
+std::vector<std::string> kit_source_codes() {
+  namespace fs = std::filesystem;
+  const fs::path src = UNVEIL_SOURCE_DIR "/src";
+  std::vector<fs::path> files = {src / "content" / "services_art.cpp", src / "app" / "service_kits.cpp"};
+  for (const char* dir : {"engine/sdk", "services"})
+    for (const auto& e : fs::directory_iterator(src / dir))
+      if (e.path().extension() == ".cpp") files.push_back(e.path());
+  const std::regex call(R"re(\b(?:tr|getStr|get)\("([a-z][a-z0-9_]*)")re"), code(R"re(Code\{([^}]*)\})re"),
+      quoted(R"re("([a-z][a-z0-9_]*)")re");
+  std::vector<std::string> out;
+  for (const fs::path& f : files) {
+    std::ifstream in(f);
+    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(s.empty()) << "cannot read " << f;
+    for (std::sregex_iterator m(s.begin(), s.end(), call), end; m != end; ++m) out.push_back((*m)[1]);
+    for (std::sregex_iterator m(s.begin(), s.end(), code), end; m != end; ++m) {
+      const std::string inside = (*m)[1];
+      for (std::sregex_iterator q(inside.begin(), inside.end(), quoted); q != end; ++q) out.push_back((*q)[1]);
+    }
+  }
+  return out;
+}
+
 TEST_F(StringTableTest, EveryCodeALabelIsGivenIsInEveryLanguage) {
   load();
   ASSERT_EQ(localStr::ar_str.size(), static_cast<size_t>(localStr::kLanguageCount)) << "13 data lines";
@@ -171,6 +200,13 @@ TEST_F(StringTableTest, EveryCodeALabelIsGivenIsInEveryLanguage) {
     for (size_t i = 0; i < o->child_count(); ++i) todo.push_back(o->child(i));
   }
   ASSERT_GT(codes.size(), 20u);
+  // The service kits' screens are made only while they show: their codes are read from their
+  // sources (tr("code"), Code{...}, getStr("code")), with the games kit's board titles.
+  const std::vector<std::string> kit_codes = kit_source_codes();
+  for (const char* c : {"ad_reward_in", "gs_your_rank", "offer_variant_body", "house_play"})
+    ASSERT_NE(std::find(kit_codes.begin(), kit_codes.end(), c), kit_codes.end()) << c << " not found in the kits' sources";
+  codes.insert(codes.end(), kit_codes.begin(), kit_codes.end());
+  for (const auto& b : GamesKitSettings{}.boards) codes.push_back(b.title_code);
   const std::string asset = resources::load_text("localStr").value_or("");
   const auto header = CSVReader::split_cells(CSVReader::split_lines(asset)[0]);
   for (int n = 0; n < localStr::kLanguageCount; ++n) {
