@@ -49,9 +49,14 @@ class KitsLanguagesTest : public KitsTest {
       EXPECT_EQ(s.find("#none"), std::string::npos) << what;
       EXPECT_EQ(s.find("{n}"), std::string::npos) << what;
       EXPECT_EQ(localStr::ar_str.at(localStr::kEnglish).find(s), nullptr) << what << " shows a string code";
-      if (localStr::uses_font_global()) EXPECT_EQ(t->font, localStr::localFont) << what;
-      for (char32_t c : code_points(s))
-        if (c != '\n') EXPECT_TRUE(ui_detail::has_glyph(t->font, c)) << what << ": no glyph for U+" << std::hex << static_cast<unsigned>(c);
+      if (localStr::uses_font_global()) {
+        EXPECT_EQ(t->font, localStr::localFont) << what;
+      }
+      for (char32_t c : code_points(s)) {
+        if (c != '\n') {
+          EXPECT_TRUE(ui_detail::has_glyph(t->font, c)) << what << ": no glyph for U+" << std::hex << static_cast<unsigned>(c);
+        }
+      }
       const Rect r = o->get_component<rect_transform>()->rect();
       ui_detail::TextStyle st;
       st.font = t->font;
