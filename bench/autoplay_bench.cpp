@@ -1,7 +1,9 @@
 // The scripted player's costs:
 // - BM_AutoplayFrame: one frame of the game scene (fixed steps with Bullet, contacts, every
 //   component's update, tweens) while the autoplay plays; no rendering. The median_us counter is
-//   the median of the individual frames (goal: at most 100 us).
+//   the median of the individual frames (goal: at most 100 us). /memory_store plays on the
+//   in-memory store, /file_store on the real SQLite store in a temporary folder, every record
+//   committed as in play (goal: its mean frame within 10 % of the memory store's).
 // - BM_HeadlessStartToFirstFrame: content registered, the game scene loaded with Bullet and the
 //   in-memory store, and its first frame run (goal: at most 25 ms).
 // - BM_HeadlessProgramOneFrame: the same seen from outside, a child run of the program for one
@@ -29,6 +31,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/store/memory_prefs.h"
+#include "engine/store/sqlite_prefs.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -42,17 +45,65 @@ using namespace unveil;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 
+// A store in a fresh temporary folder, removed with everything in it.
+struct FileStore {
+  FileStore() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "unveil-frame-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+    store = SqlitePrefs::open(dir + "/prefs.db");
+  }
+  ~FileStore() {
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+  std::unique_ptr<SqlitePrefs> store;
+};
+
+// Forwards to a store and counts the time its calls take, so a frame's store cost shows apart.
+struct TimedPrefs final : Prefs {
+  Prefs* inner = nullptr;
+  double write_us = 0, read_us = 0;
+  long writes = 0;
+  template <class F>
+  auto timed(double& total, F f) {
+    auto t0 = Clock::now();
+    auto r = f();
+    total += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    return r;
+  }
+  int get_int(std::string_view k, int fb) override { return timed(read_us, [&] { return inner->get_int(k, fb); }); }
+  std::string get_string(std::string_view k, std::string_view fb) override {
+    return timed(read_us, [&] { return inner->get_string(k, fb); });
+  }
+  bool has_key(std::string_view k) override { return timed(read_us, [&] { return inner->has_key(k); }); }
+  void set_int(std::string_view k, int v) override {
+    ++writes;
+    timed(write_us, [&] { inner->set_int(k, v); return 0; });
+  }
+  void set_string(std::string_view k, std::string_view v) override {
+    ++writes;
+    timed(write_us, [&] { inner->set_string(k, v); return 0; });
+  }
+  void delete_all() override { inner->delete_all(); }
+};
+
 struct Game {
-  MemoryPrefs store;
+  MemoryPrefs memory;
+  TimedPrefs timed;
+  std::unique_ptr<FileStore> file;
   std::unique_ptr<BulletPhysics> physics;
   Autoplayer player;
 
-  void start(uint64_t seed) {
+  void start(uint64_t seed, bool on_file = false) {
     set_log_quiet(true);
     World::get().reset();
     resources::clear_templates();
     input::reset();
-    install_prefs(&store);
+    if (on_file) file = std::make_unique<FileStore>();
+    timed.inner = file ? static_cast<Prefs*>(file->store.get()) : &memory;
+    install_prefs(&timed);
     physics = std::make_unique<BulletPhysics>();
     physics->install();
     random::seed(seed);
@@ -79,23 +130,36 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStartToFirstFrame)->Name("BM_HeadlessStartToFirstFrame/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessStartToFirstFrame)->Name("BM_HeadlessStartToFirstFrame/warm")->Unit(benchmark::kMillisecond);
 
-void BM_AutoplayFrame(benchmark::State& state) {
+void BM_AutoplayFrame(benchmark::State& state, bool on_file) {
   Game g;
-  g.start(1);
+  g.start(1, on_file);
+  if (on_file && !g.file->store->persistent()) {
+    state.SkipWithError("the store fell back to memory");
+    return;
+  }
   for (int i = 0; i < 600; ++i) World::get().frame(kFrame);  // past the first run's start
   std::vector<double> us;
   us.reserve(1 << 16);
+  g.timed.write_us = g.timed.read_us = 0;
+  g.timed.writes = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     World::get().frame(kFrame);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
   std::sort(us.begin(), us.end());
+  double sum = 0;
+  for (double u : us) sum += u;
+  state.counters["mean_us"] = sum / static_cast<double>(us.size());
   state.counters["median_us"] = us[us.size() / 2];
+  state.counters["store_write_us"] = g.timed.write_us / static_cast<double>(us.size());
+  state.counters["store_read_us"] = g.timed.read_us / static_cast<double>(us.size());
+  state.counters["writes"] = static_cast<double>(g.timed.writes);
   state.counters["p95_us"] = us[us.size() * 95 / 100];
   state.counters["stages_cleared"] = g.player.stats().stages_cleared;
 }
-BENCHMARK(BM_AutoplayFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AutoplayFrame, memory_store, false)->Iterations(36000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AutoplayFrame, file_store, true)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
 
 // The program next to this benchmark binary (UNVEIL_BIN overrides).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the game into build/ (or $BUILD_DIR). Pass --sanitize for an
-# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/.
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/, or --release for an optimised
+# build with warnings as errors in build-release/ (the optimiser finds warnings the others miss).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,11 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
+if [ "${1:-}" = "--release" ]; then
+  dir="${BUILD_DIR:-build-release}"
+  extra+=(-DCMAKE_BUILD_TYPE=Release -DUNVEIL_BENCH=OFF)
+  werror=ON
+fi
 
 # ccache, where installed, makes rebuilds of several checkouts cheap.
 if command -v ccache >/dev/null; then

@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-font-awesome fontconfig
   sox xvfb xauth python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

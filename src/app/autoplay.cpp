@@ -9,7 +9,6 @@
 
 #include "app/report.h"
 #include "engine/core/world.h"
-#include "engine/store/memory_prefs.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"
@@ -29,13 +28,11 @@ namespace {
 // Where the finger grips and how far it may wander, as shares of the screen (origin bottom-left).
 constexpr vec2 kGrip{0.5f, 0.5f};
 constexpr float kMinX = 0.11f, kMaxX = 0.89f, kMinY = 0.19f, kMaxY = 0.81f;
-// A hand moves smoothly: at most this far per frame (the blade ignores vertical jumps over 100).
+// A hand moves smoothly: at most this far per frame (the blade ignores larger vertical jumps).
 constexpr float kMaxStepY = 90;
+static_assert(kMaxStepY < pointer::kJumpPixels);
 constexpr float kMaxStepX = 45;
 constexpr float kCloseShare = 0.5f;
-// The blade's response to the finger (the pointer's own constants).
-constexpr float kHeightPerPixel = 0.5f;
-constexpr float kSidewaysPerPixel = 0.007f;
 // Held sideways position: the tower turns at 90 degrees per second times this. It is a share of
 // the ring's radius, so that narrow rows still pass under the blade.
 constexpr float kHoldX = 0.85f;
@@ -117,23 +114,33 @@ Object* shown_named(Object* o, std::string_view name) {
 }
 }  // namespace
 
+void Autoplayer::send(Send what, vec2 at) const {
+  // Finger 1 is the id the SDL source gives a screen's first touch.
+  const int finger = input_ == AutoplayInput::touch ? 1 : 0;
+  switch (what) {
+    case Send::down: input::queue_pointer_down(finger, at); break;
+    case Send::move: input::queue_pointer_move(finger, at); break;
+    case Send::up: input::queue_pointer_up(finger, at); break;
+  }
+}
+
 void Autoplayer::press(vec2 at) {
   finger_ = at;
-  input::queue_pointer_down(0, at);
+  send(Send::down, at);
   finger_down_ = true;
   held_frames_ = 0;
   ++stats_.presses;
 }
 
 void Autoplayer::release() {
-  input::queue_pointer_up(0, finger_);
+  send(Send::up, finger_);
   finger_down_ = false;
   held_frames_ = 0;
 }
 
 void Autoplayer::move(vec2 to) {
   finger_ = to;
-  input::queue_pointer_move(0, to);
+  send(Send::move, to);
 }
 
 bool Autoplayer::tap(std::string_view screen, std::string_view name) {
@@ -350,10 +357,10 @@ void Autoplayer::play() {
 
   // The blade shows a move one frame after the finger makes it, so the finger closes half the gap
   // each frame (a whole one would overshoot by the lag, and swing).
-  float dy = kCloseShare * (target_y - blade.y) / (dt * kHeightPerPixel);
+  float dy = kCloseShare * (target_y - blade.y) / (dt * pointer::kHeightPerPixel);
   if (std::fabs(target_y - blade.y) < 0.01f) dy = 0;
   dy = std::clamp(dy, -kMaxStepY, kMaxStepY);
-  float dx = std::clamp(kCloseShare * (target_x - blade.x) / kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
+  float dx = std::clamp(kCloseShare * (target_x - blade.x) / pointer::kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
   if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
 
   vec2 to{finger_.x + dx, finger_.y + dy};
@@ -370,6 +377,7 @@ void Autoplayer::play() {
 bool Autoplayer::has_screens() { return ui_manager::instance != nullptr; }
 
 void Autoplayer::add_to_report(Report& r) const {
+  r.add("autoplay_input", std::string_view(input_ == AutoplayInput::touch ? "touch" : "mouse"));
   r.add("autoplay_frames", static_cast<long long>(stats_.frames));
   r.add("autoplay_runs", stats_.runs);
   r.add("autoplay_presses", stats_.presses);
@@ -393,11 +401,6 @@ void Autoplayer::add_to_report(Report& r) const {
 void install_autoplay(const Options& options) {
   if (!options.autoplay) return;
   static std::unique_ptr<Autoplayer> player;
-  static MemoryPrefs scratch;
-  if (options.data_dir.empty()) {
-    install_prefs(&scratch);
-    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
-  }
   if (options.autoplay_style == Options::AutoplayStyle::script) {
     player = std::make_unique<Autoplayer>();
   } else {
@@ -405,6 +408,7 @@ void install_autoplay(const Options& options) {
     hand.reads_hints = options.autoplay_style == Options::AutoplayStyle::human;
     player = std::make_unique<Autoplayer>(hand, options.seed.value_or(1));
   }
+  player->set_input(options.autoplay_input);
   g_player = player.get();
   World::get().hooks().before_frame = [] { g_player->step(); };
   add_report_contributor([](Report& r) { g_player->add_to_report(r); });

@@ -49,6 +49,8 @@ class Autoplayer {
   Autoplayer() = default;
   /// A player with a person's hand; its slips are drawn from `seed` (the game's numbers stay the game's).
   Autoplayer(const HumanHand& hand, uint64_t seed) : hand_(hand), slips_(seed) {}
+  /// Plays with the mouse (finger 0) or, as on a phone, with a finger of its own (as SDL's first touch).
+  void set_input(AutoplayInput input) { input_ = input; }
 
   /// Looks at the frame that has just begun and queues the finger's events for the next one.
   void step();
@@ -58,6 +60,9 @@ class Autoplayer {
  private:
   enum class Phase { idle, main, playing, over, cleared };
 
+  enum class Send { down, move, up };
+  /// The one way the player's finger reaches the game.
+  void send(Send what, vec2 at) const;
   void press(vec2 at);
   void release();
   void move(vec2 to);
@@ -73,6 +78,7 @@ class Autoplayer {
   bool sees(int i) const;
   int slip(int lo, int hi);
 
+  AutoplayInput input_ = AutoplayInput::mouse;
   Stats stats_;
   Phase phase_ = Phase::idle;
   int phase_frames_ = 0;  // frames spent in the current phase

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/report.h"
+#include "collection/util.h"
 #include "game/box.h"
 #include "game/game.h"
 #include "game/map.h"
@@ -99,7 +100,7 @@ void report_game_flow(Report& r) {
   std::string records = "{";
   int statues = m ? m->statueResourceNum : 0;
   for (int n = 1; n <= statues; ++n) {
-    std::string key = "statue" + numtext::to_string(n);
+    std::string key = util::statue_key(n);
     if (!prefs().has_key(key)) continue;
     if (records.size() > 1) records += ", ";
     records += Report::quote(key) + ": " + Report::quote(prefs().get_string(key));

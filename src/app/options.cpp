@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace unveil {
@@ -10,12 +11,29 @@ bool parse_number(const std::string& text, T& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc{} && p == text.data() + text.size();
 }
+
+/// "ja", "zh-Hant", "pt_BR": a language of two or three letters, then subtags of letters and digits.
+bool is_language_code(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < 2 || i > 3) return false;
+  while (i < s.size()) {
+    if (s[i] != '-' && s[i] != '_') return false;
+    const size_t start = ++i;
+    while (i < s.size() && std::isalnum(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == start || i - start > 8) return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::string usage() {
-  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--frames N] [--seed S]\n"
-         "              [--data-dir DIR] [--screenshot FILE.png] [--report] [--cheat-clear N] [--dev]\n"
-         "              [--splash] [--offline] [--ads fill|nofill|fail] [--help]\n";
+  return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
+         "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
+         "              [--cheat-clear N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
+         "              [--help]\n"
+         "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
+         "               chosen in the game still wins\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -70,8 +88,17 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       int n = 0;
       if (!parse_number(v, n) || n < 1) { r.error = "unveil: --cheat-clear wants a whole number >= 1, not \"" + v + "\""; return r; }
       o.cheat_clear = n;
+    } else if (a == "--autoplay-input") {
+      if (!value(v)) return r;
+      if (v == "mouse") o.autoplay_input = AutoplayInput::mouse;
+      else if (v == "touch") o.autoplay_input = AutoplayInput::touch;
+      else { r.error = "unveil: --autoplay-input wants mouse or touch, not \"" + v + "\""; return r; }
+    } else if (a == "--lang") {
+      if (!value(o.lang)) return r;
+      if (!is_language_code(o.lang)) { r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + o.lang + "\""; return r; }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
+      if (o.data_dir.empty()) { r.error = "unveil: --data-dir wants a folder, not an empty name"; return r; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
     } else {

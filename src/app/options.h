@@ -7,9 +7,13 @@
 
 namespace unveil {
 
+/// How the scripted player touches the screen: with the mouse (finger 0) or a finger of its own.
+enum class AutoplayInput { mouse, touch };
+
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  AutoplayInput autoplay_input = AutoplayInput::mouse;
   /// --autoplay=human: a player with a person's reaction time, aim and lifts; human-nohints the
   /// same player blind to the last-blocks rings (to weigh what they are worth).
   enum class AutoplayStyle { script, human, human_nohints };
@@ -23,6 +27,7 @@ struct Options {
   std::optional<uint64_t> seed;    // seeded random numbers; unseeded when absent
   std::string data_dir;            // empty: the user data folder
   std::string screenshot;          // PNG of the last frame
+  std::string lang;                // a device language ("ja", "zh-Hant") standing in for the machine's
   int cheat_clear = 0;             // every N frames, push the flow forward without a blade
   bool help = false;
 };

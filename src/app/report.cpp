@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/utf8.h"
+
 namespace unveil {
 namespace {
 std::vector<ReportContributor>& contributors() {
@@ -11,9 +13,24 @@ std::vector<ReportContributor>& contributors() {
 }
 }  // namespace
 
+// Always valid JSON: a byte that begins no well-formed UTF-8 character (a damaged record, a
+// foreign file name) becomes U+FFFD.
 std::string Report::quote(std::string_view s) {
   std::string o = "\"";
-  for (unsigned char c : s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = utf8::char_length(s.substr(i));
+    if (n == 0) {
+      o += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (n > 1) {
+      o.append(s.substr(i, n));
+      i += n;
+      continue;
+    }
+    ++i;
     switch (c) {
       case '"': o += "\\\""; break;
       case '\\': o += "\\\\"; break;

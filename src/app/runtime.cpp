@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
+#include "app/report_local.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
 #include "app/service_kits.h"
@@ -25,6 +26,8 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/store/data_dir.h"
+#include "engine/store/data_lock.h"
+#include "engine/store/memory_prefs.h"
 #include "engine/store/sqlite_prefs.h"
 #include "engine/ui/ui_painter.h"
 #include "platform/audio.h"
@@ -35,6 +38,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "ui/ui_texts.h"
 
 namespace unveil {
 namespace {
@@ -110,9 +114,36 @@ int run_program(const Options& options) {
   if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  // The player's records: opened before any scene so every component reads the real store.
-  std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(prefs_path(user_data_dir(options.data_dir)));
-  install_prefs(store.get());
+  // The player's records, decided before anything is opened: an autoplay without --data-dir plays
+  // on a scratch store in memory and never touches the player's folder; everything else opens the
+  // real store, before any scene, so every component reads it.
+  MemoryPrefs scratch;
+  std::unique_ptr<DataFolderLock> lock;
+  std::unique_ptr<SqlitePrefs> store;
+  if (options.autoplay && options.data_dir.empty()) {
+    install_prefs(&scratch);
+    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
+  } else {
+    const std::string folder = user_data_dir(options.data_dir);
+    // A second copy stops here rather than play on a store in memory: every win of a session
+    // that looked normal would be gone when it closed.
+    lock = std::make_unique<DataFolderLock>(folder);
+    if (lock->state() == DataFolderLock::State::taken) {
+      std::fprintf(stderr, "unveil: another copy of the game is using the data folder %s; close it first\n", folder.c_str());
+      if (!options.headless) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Unveil", ui_texts::get("already_running").c_str(), nullptr);
+      }
+      return 1;
+    }
+    store = SqlitePrefs::open(prefs_path(folder));
+    install_prefs(store.get());
+    // Without a lock file the folder is most likely read-only, and the store said so already.
+    if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
+      log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
+  }
+  struct Uninstall {
+    ~Uninstall() { install_prefs(nullptr); }
+  } uninstall_store;  // every return below leaves no store installed that is about to go
 
   const bool windowed = !options.headless;
   const bool drawing = windowed || !options.screenshot.empty();
@@ -142,6 +173,10 @@ int run_program(const Options& options) {
       log_info("renderer: " + picture.context->description());
     }
   }
+  if (!options.lang.empty()) {
+    sdl_device.set_locale(options.lang);
+    headless_device.set_locale(options.lang);
+  }
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
 
@@ -155,6 +190,7 @@ int run_program(const Options& options) {
 
   add_sound_report();
   add_ui_report();
+  add_local_report();
   add_game_flow_app(options);
   install_autoplay(options);
 
@@ -177,6 +213,7 @@ int run_program(const Options& options) {
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
   bool running = true, paused = false;
+  std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
   SdlEventSink sink;
   sink.quit = [&] { running = false; };
   sink.application_pause = [&](bool p) {
@@ -203,11 +240,12 @@ int run_program(const Options& options) {
       SDL_GetWindowSize(picture.context->window(), &ww, &wh);
       if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
         ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
-      pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
+      pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - web_last).count());
       web_last = now;
       world.frame(done == 0 ? kFrameSeconds : dt);
+      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
       ++done;
       return running && (frames < 0 || done < frames) && !sdl_device.quit_requested();
     });
@@ -219,11 +257,12 @@ int run_program(const Options& options) {
       // The platform's text input (and a phone's keyboard) runs while an input field has focus.
       if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
         ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
-      pump_sdl_events(sink, picture.height, ww > 0 ? static_cast<float>(picture.width) / static_cast<float>(ww) : 1.0f);
+      pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
       last = now;
       world.frame(done == 0 ? kFrameSeconds : dt);
+      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
       ++done;
       // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
       double spent = seconds_since(now);
@@ -234,7 +273,10 @@ int run_program(const Options& options) {
     world.hooks().render = [&] {
       if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
     };
-    for (; frames < 0 || done < frames; ++done) world.frame(kFrameSeconds);
+    for (; frames < 0 || done < frames; ++done) {
+      world.frame(kFrameSeconds);
+      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    }
   }
 
   int status = 0;
@@ -253,10 +295,11 @@ int run_program(const Options& options) {
     r.add("frames", static_cast<long long>(done));
     r.add("simulated_seconds", static_cast<double>(world.now()));
     r.add("wall_seconds", seconds_since(wall_start));
-    if (picture.first_shown != std::chrono::steady_clock::time_point{}) {
-      r.add("first_frame_seconds", std::chrono::duration<double>(picture.first_shown - wall_start).count());
-      r.add("draw_calls", picture.renderer->stats().draw_calls);
-    }
+    // The first frame shown; a run that draws nothing counts to the end of its first frame.
+    const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
+    if (first != std::chrono::steady_clock::time_point{})
+      r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
+    if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
     run_report_contributors(r);
     std::printf("%s\n", r.json().c_str());
   }

@@ -3,17 +3,21 @@
 #include "content/services_art.h"
 #include "engine/core/main_thread.h"
 #include "engine/sdk/sdk_ui.h"
+#include "localisation/localStr.h"
+#include "localisation/local_ui_font.h"
 #include "platform/ads.h"
 #include "platform/games_services.h"
 #include "platform/offers.h"
 #include "ui/androidEscapeFunc.h"
-#include "ui/ui_texts.h"
 
 namespace unveil {
 
 ServiceKits::ServiceKits(const ServiceKitOptions& o)
     : network(o.network), ads(network), games(network, o.games_db_path), offers(network) {
-  sdk_ui::set_texts([](std::string_view code) { return ui_texts::get(code); });
+  // The kits' screens speak the player's language: their texts from the string table, and every
+  // label they make in the language's font (numbers and names too), as the game's own labels.
+  sdk_ui::set_texts([](std::string_view code) { return localStr::getStr(code); });
+  sdk_ui::set_label_hook([](text* label) { label->object()->add_component<local_ui_font>(); });
   // The back key goes to the kit's overlay on top of the game's focus stack, not to the game under it.
   sdk_ui::set_back_hook([](Object* root, std::function<void()> action) {
     root->add_component<androidEscapeFunc>()->func.add(std::move(action));

@@ -1,6 +1,7 @@
 #include "collection/util.h"
 
 #include "platform/clock.h"
+#include "platform/render.h"
 #include "player/bt_vib.h"
 
 namespace unveil {
@@ -27,5 +28,25 @@ void util::update() {
 }
 
 // ---- end of haptics and cool-down timers --------------------------------------------------
+
+// ---- Display utilities of the collection screen -------------------------------------------
+
+namespace {
+void set_layer_tree(Object* o, int layer) {
+  o->set_layer(layer);
+  for (size_t i = 0; i < o->child_count(); ++i) set_layer_tree(o->child(i), layer);
+}
+}  // namespace
+
+void util::setLayerAllChild(Object* tr, std::string_view layerName) {
+  if (!tr) return;
+  int layer = render_layers::index(layerName);
+  if (layer < 0) return;  // logged by the registry
+  set_layer_tree(tr, layer);
+}
+
+void util::setIngameCam(bool bl) {
+  if (instance && instance->cam_ingame) instance->cam_ingame->set_active(bl);
+}
 
 }  // namespace unveil

@@ -1,6 +1,8 @@
 #pragma once
 // The game's static utility class, living on one component of the game scene.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/haptics.h"
@@ -44,6 +46,8 @@ class util : public Behaviour<util> {
   /// Records a win of statue `statueNum` in variant `texNum`. A first win (or a record that yields
   /// no numbers, which counts as never won) stores "t,t" and raises bt_statue::hasNew; a new
   /// variant becomes the selected one; a variant already in the record changes nothing.
+  /// The store's key of a statue's collection record: "statue" and the statue number.
+  static std::string statue_key(int statueNum);
   static void saveStatue(int statueNum, int texNum);
   /// The record's numbers in stored order, pieces that do not parse skipped; none when the statue
   /// has no record or its record yields no numbers.
@@ -51,6 +55,12 @@ class util : public Behaviour<util> {
   /// Sets the selected variant of a won statue; a statue never won stores nothing.
   static void saveStatueSelection(int statueNum, int texNum);
   // ---- end of collection store ------------------------------------------------------------
+
+  // ---- Display utilities of the collection screen -----------------------------------------
+  /// Puts `tr` and its whole subtree, in child order, on the render layer named `layerName`.
+  static void setLayerAllChild(Object* tr, std::string_view layerName);
+  /// Switches the game world's camera (cam_ingame) on or off.
+  static void setIngameCam(bool bl);
 };
 
 }  // namespace unveil

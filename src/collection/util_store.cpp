@@ -10,8 +10,6 @@
 namespace unveil {
 namespace {
 
-std::string statue_key(int statueNum) { return "statue" + numtext::to_string(statueNum); }
-
 std::string join(const std::vector<int>& record) {
   std::string out;
   for (size_t i = 0; i < record.size(); ++i) {
@@ -22,6 +20,8 @@ std::string join(const std::vector<int>& record) {
 }
 
 }  // namespace
+
+std::string util::statue_key(int statueNum) { return "statue" + numtext::to_string(statueNum); }
 
 std::optional<std::vector<int>> util::loadStatue(int statueNum) {
   std::string key = statue_key(statueNum);
@@ -38,7 +38,7 @@ std::optional<std::vector<int>> util::loadStatue(int statueNum) {
   }
   if (record.empty()) {
     // Nothing to show or select: the statue reads as never won until its next win rewrites it.
-    log_warning_once("collection record " + key + " holds no numbers (\"" + text + "\"); read as never won");
+    log_warning_once("collection record " + key + " holds no numbers (\"" + log_excerpt(text) + "\"); read as never won");
     return std::nullopt;
   }
   return record;

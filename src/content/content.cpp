@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/local_layout.h"
 #include "content/player_layout.h"
 #include "content/sound_layout.h"
 #include "content/splash_layout.h"
@@ -13,6 +14,7 @@ namespace unveil {
 namespace {
 // The game scene, in creation order: the managers first, so every later component finds them.
 void build_game_scene() {
+  build_local_layout();
   build_sound_layout();
   build_stage_layout();
   build_tower_scene();

@@ -1,13 +1,12 @@
 #include "content/services_art.h"
 
 #include "content/ui_build.h"
-#include "ui/ui_texts.h"
+#include "localisation/local_ui_font.h"
 
 namespace unveil::services_art {
 namespace {
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 constexpr color kJade = color::hex(0x3fbf8f);
 constexpr color kJadeDeep = color::hex(0x1f7d5c);
@@ -52,7 +51,7 @@ void tower_rows(Object* parent, const Place& p) {
     }
 }
 
-void headline(Object* area, float from_top, std::string_view title, std::string_view body, color ink) {
+void headline(Object* area, float from_top, Code title, Code body, color ink) {
   auto* t = shadowed(label(area, "headline", top_band(from_top, 100, 40), title, Type::title, ink));
   t->shrink_to_fit = true;
   label(area, "body", top_band(from_top + 108, 80, 60), body, Type::body, ink)->color.a = 0.85f;
@@ -64,7 +63,7 @@ void play_pill(Object* area) {
   Object* face = node(pill, "face", fill());
   face->get_component<rect_transform>()->set_offset_min({0, 8});
   paint(face, kAccent, Sprite::rounded_rect(kButtonHeight * 0.5f));
-  label(face, "label", fill(), get("house_play"), Type::button, kWhite);
+  label(face, "label", fill(), Code{"house_play"}, Type::button, kWhite);
 }
 
 void statue_grid(Object* parent, const Place& p, int cols, int rows, int won) {
@@ -78,7 +77,11 @@ void statue_grid(Object* parent, const Place& p, int cols, int rows, int won) {
     const color tones[] = {kGold, kJade, kStone, kAccent};
     statue(cell, "statue", at({0.5f, 0}, {0, 10}, {(cw - 16) * 0.8f, ch - 40}, {0.5f, 0}), has ? tones[i % 4] : kVeil,
            has ? color{0.1f, 0.1f, 0.16f, 0.55f} : color{0.4f, 0.45f, 0.6f, 0.35f});
-    if (!has) label(cell, "veiled", fill(), "?", Type::heading, kWhite)->color.a = 0.7f;
+    if (!has) {
+      text* mark = label(cell, "veiled", fill(), "?", Type::heading, kWhite);
+      mark->color.a = 0.7f;
+      mark->object()->add_component<local_ui_font>();
+    }
   }
 }
 }  // namespace
@@ -91,16 +94,16 @@ void draw_house_ad(Object* area, AdKind kind, int creative) {
   switch (which) {
     case 0:
       shadowed(label(area, "logo", top_band(170, 140), "UNVEIL", Type::title, kWhite))->font_size = 120;
-      label(area, "tagline", top_band(320, 60, 40), get("house_tagline"), Type::body, kWhite)->color.a = 0.85f;
+      label(area, "tagline", top_band(320, 60, 40), Code{"house_tagline"}, Type::body, kWhite)->color.a = 0.85f;
       statue(area, "statue", at({0.5f, 0.5f}, {0, 60}, {300, 420}), kGold, color::hex(0xb7831d));
       tower_rows(area, at({0.5f, 0.5f}, {0, -230}, {560, 180}));
       break;
     case 1:
-      headline(area, 170, get("house_collect"), get("offer_collection_body"), kWhite);
+      headline(area, 170, Code{"house_collect"}, Code{"offer_collection_body"}, kWhite);
       statue_grid(area, at({0.5f, 0.5f}, {0, -70}, {600, 600}), 3, 3, 4);
       break;
     default:
-      headline(area, 170, get("house_variant"), get("offer_variant_body"), kWhite);
+      headline(area, 170, Code{"house_variant"}, Code{"offer_variant_body"}, kWhite);
       statue(area, "statue", at({0.5f, 0.5f}, {0, -80}, {380, 560}), kJade, kJadeDeep);
       break;
   }
@@ -117,11 +120,11 @@ void draw_offer_card(Object* face, std::string_view placement) {
     statue(art, "statue", at({0.5f, 0.5f}, {0, -10}, {260, 400}), kJade, kJadeDeep);
     Object* badge = node(art, "new", at({0, 1}, {28, -28}, {120, 56}, {0, 1}));
     paint(badge, kGold, Sprite::rounded_rect(28));
-    label(badge, "label", fill(), get("offer_new"), Type::button, kInk)->font_size = 28;
+    label(badge, "label", fill(), Code{"offer_new"}, Type::button, kInk)->font_size = 28;
   }
-  label(face, "title", top_band(500, 70, 40), get(collection ? "offer_collection_title" : "offer_variant_title"),
+  label(face, "title", top_band(500, 70, 40), Code{collection ? "offer_collection_title" : "offer_variant_title"},
         Type::heading, kInk);
-  label(face, "body", top_band(580, 110, 56), get(collection ? "offer_collection_body" : "offer_variant_body"),
+  label(face, "body", top_band(580, 110, 56), Code{collection ? "offer_collection_body" : "offer_variant_body"},
         Type::body, kInkSoft);
 }
 

@@ -1,7 +1,9 @@
 #include "content/ui_build.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "localisation/local_ui_tx.h"
 #include "platform/clock.h"
 #include "platform/tween.h"
 
@@ -93,6 +95,14 @@ text* label(Object* parent, std::string_view name, const Place& p, std::string_v
   return tx;
 }
 
+text* label(Object* parent, std::string_view name, const Place& p, Code code, Type t, color c, text::align a) {
+  text* tx = label(parent, name, p, std::string_view{}, t, c, a);
+  tx->shrink_to_fit = true;
+  tx->min_font_size = std::max(18.0f, tx->font_size * 0.55f);
+  tx->object()->add_component<local_ui_tx>(std::string(code.code));
+  return tx;
+}
+
 image* icon_image(Object* parent, std::string_view name, const Place& p, const char* glyph, color c) {
   Object* o = node(parent, name, p);
   return paint(o, c, Sprite::icon_glyph(glyph));
@@ -136,6 +146,14 @@ button* pill_button(Object* parent, std::string_view name, const Place& p, Look 
   tx->wrap = false;
   tx->shrink_to_fit = true;
   tx->min_font_size = 22;
+  return b;
+}
+
+button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, Code caption,
+                    const char* glyph, std::function<void()> on_click) {
+  button* b = pill_button(parent, name, p, look, std::string_view{}, glyph, std::move(on_click));
+  Object* label_object = b->object()->find_child("face")->find_child("label");
+  label_object->add_component<local_ui_tx>(std::string(caption.code));
   return b;
 }
 

@@ -32,9 +32,17 @@ Object* dim(Object* parent, std::string_view name = "dim");
 /// A container with a soft shadow and a rounded face; its content goes under the returned object.
 Object* panel(Object* parent, std::string_view name, const Place& p, color face = ui_style::kPaper,
               float radius = ui_style::kPanelRadius);
+/// A string code. A label given one takes its text from the string table (local_ui_tx) and
+/// shrinks to fit its box, since some languages run longer than others.
+struct Code {
+  std::string_view code;
+};
+
 /// A label of the type scale.
 text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, ui_style::Type t,
             color c, text::align a = text::align::middle_center);
+text* label(Object* parent, std::string_view name, const Place& p, Code code, ui_style::Type t, color c,
+            text::align a = text::align::middle_center);
 /// Gives `t` the soft drop shadow of titles and numbers shown over the 3D scene.
 text* shadowed(text* t);
 /// An icon of the icon font, fitted to `p`.
@@ -44,6 +52,8 @@ enum class Look { primary, secondary, light, chip };
 /// A raised pill button: a face over a darker lip, an optional icon on the left, a label.
 /// Returns the button; its label is the text child named "label".
 button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, std::string_view caption,
+                    const char* glyph, std::function<void()> on_click);
+button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, Code caption,
                     const char* glyph, std::function<void()> on_click);
 /// A round icon button.
 button* round_button(Object* parent, std::string_view name, const Place& p, Look look, const char* glyph,

@@ -37,7 +37,8 @@ void register_ui_layout(const ContentOptions& options) { g_options = options; }
 
 const std::vector<std::string_view>& ui_screen_paths() {
   static const std::vector<std::string_view> paths{"main",     "game",     "game/unpause", "game/pause", "game/over",
-                                                   "clear",    "pop_rate", "quit",         "pop_message/pop"};
+                                                   "clear",    "pop_rate", "lang",         "collection", "quit",
+                                                   "pop_message/pop"};
   return paths;
 }
 
@@ -65,10 +66,12 @@ void build_ui_layout(Object* root, const ContentOptions& options) {
     stretch(root->find_child(name));
   }
   Object* quit = ui_layout::build_quit(root);
+  ui_layout::build_lang(root);
   ui_layout::build_main(root->find_child("main"), quit, options);
   ui_layout::build_game(root->find_child("game"));
   ui_layout::build_clear(root->find_child("clear"));
   ui_layout::build_pop_rate(root->find_child("pop_rate"));
+  ui_layout::build_collection(root);
   ui_layout::move_to_end(quit);  // dialogs draw over every screen
   ui_layout::build_pop_message(root);
 }

@@ -2,18 +2,17 @@
 #include "content/ui_build.h"
 #include "content/ui_layout_parts.h"
 #include "game/game.h"
+#include "localisation/local_ui_font.h"
 #include "ui/androidEscapeBt.h"
 #include "ui/pop_message.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_quit.h"
-#include "ui/ui_texts.h"
 #include "ui/urlLink.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 
@@ -58,12 +57,12 @@ void build_clear(Object* screen) {
   Object* head = node(safe, "head", top_band(70, 330));
   head->add_component<pop_in>()->from = 0.7f;
   stars(head, top_band(0, 130), 3, 84);
-  shadowed(label(head, "title", top_band(150, 96), get("stage_clear"), Type::title, kWhite))->font_size = 76;
+  shadowed(label(head, "title", top_band(150, 96), Code{"stage_clear"}, Type::title, kWhite))->font_size = 76;
   Object* sub = node(head, "sub", at({0.5f, 1}, {0, -256}, {440, 60}, {0.5f, 1}));
   paint(sub, kChip, Sprite::rounded_rect(30));
-  label(sub, "label", fill(), get("statue_revealed"), Type::body, kWhite)->wrap = false;
+  label(sub, "label", fill(), Code{"statue_revealed"}, Type::body, kWhite)->wrap = false;
 
-  button* next = pill_button(safe, "bt_next", bottom_band(110, 120, 110), Look::primary, get("next"),
+  button* next = pill_button(safe, "bt_next", bottom_band(110, 120, 110), Look::primary, Code{"next"},
                              icon::chevron_right, [] {
                                if (game::instance) game::instance->setToMain();
                              });
@@ -76,8 +75,8 @@ void build_pop_rate(Object* screen) {
   Object* p = panel(screen, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 640}));
   p->add_component<pop_in>();
   stars(p, top_band(56, 72), 5, 60);
-  label(p, "title", top_band(150, 64), get("rate_title"), Type::heading, kInk);
-  auto* body = label(p, "body", top_band(222, 84, 56), get("rate_body"), Type::body, kInkSoft);
+  label(p, "title", top_band(150, 64), Code{"rate_title"}, Type::heading, kInk);
+  auto* body = label(p, "body", top_band(222, 84, 56), Code{"rate_body"}, Type::body, kInkSoft);
   body->line_spacing = 1.05f;
   auto answered = [] {
     if (game::instance) game::instance->setWasRate();
@@ -87,13 +86,13 @@ void build_pop_rate(Object* screen) {
   auto* url = link->add_component<urlLink>();
   url->url = kRateUrl;
   Ref<urlLink> url_ref = url;
-  pill_button(p, "bt_rate", top_band(340, kButtonHeight, 56), Look::primary, get("rate_yes"), icon::star,
+  pill_button(p, "bt_rate", top_band(340, kButtonHeight, 56), Look::primary, Code{"rate_yes"}, icon::star,
               [url_ref, answered] {
                 if (url_ref) url_ref->link();
                 answered();
               });
   button* later =
-      pill_button(p, "bt_later", top_band(478, kButtonHeight, 56), Look::light, get("rate_no"), nullptr, answered);
+      pill_button(p, "bt_later", top_band(478, kButtonHeight, 56), Look::light, Code{"rate_no"}, nullptr, answered);
   screen->add_component<androidEscapeBt>()->bt_target = later;
 }
 
@@ -105,16 +104,16 @@ Object* build_quit(Object* root) {
   p->add_component<pop_in>();
   Object* badge = node(p, "badge", top_band(48, 88));
   icon_image(badge, "icon", at({0.5f, 0.5f}, {0, 0}, {64, 64}), icon::power, kAccent);
-  label(p, "title", top_band(150, 64), get("quit_title"), Type::heading, kInk);
+  label(p, "title", top_band(150, 64), Code{"quit_title"}, Type::heading, kInk);
   Ref<ui_quit> q = quit->get_component<ui_quit>();
   Ref<Object> quit_ref = quit;
   const float half = (560 - 2 * 48 - kGap) * 0.5f;
-  pill_button(p, "bt_quit", at({0, 0}, {48, 56}, {half, kButtonHeight}, {0, 0}), Look::primary, get("quit_yes"),
+  pill_button(p, "bt_quit", at({0, 0}, {48, 56}, {half, kButtonHeight}, {0, 0}), Look::primary, Code{"quit_yes"},
               nullptr, [q] {
                 if (q) q->quit();
               });
   button* stay = pill_button(p, "bt_stay", at({1, 0}, {-48, 56}, {half, kButtonHeight}, {1, 0}), Look::light,
-                             get("quit_no"), nullptr, [quit_ref] {
+                             Code{"quit_no"}, nullptr, [quit_ref] {
                                if (quit_ref) quit_ref->set_active(false);
                              });
   // The dialog's own back member stands on the panel, so its entry differs from the one the main
@@ -137,12 +136,14 @@ void build_pop_message(Object* root) {
   msg->line_spacing = 1.1f;
   msg->shrink_to_fit = true;
   msg->min_font_size = 22;
+  msg->object()->add_component<local_ui_font>();  // the game's messages come in the current language
   Object* row = node(p, "buttons", bottom_band(56, kButtonHeight, 48));
   const float half = (600 - 2 * 48 - kGap) * 0.5f;
-  button* b0 = pill_button(row, "bt0", at({0, 0.5f}, {0, 0}, {half, kButtonHeight}, {0, 0.5f}), Look::primary, "OK",
+  button* b0 = pill_button(row, "bt0", at({0, 0.5f}, {0, 0}, {half, kButtonHeight}, {0, 0.5f}), Look::primary, Code{"ok"},
                            nullptr, [] { pop_message::OnClick(0); });
   button* b1 = pill_button(row, "bt1", at({1, 0.5f}, {0, 0}, {half, kButtonHeight}, {1, 0.5f}), Look::light, "",
                            nullptr, [] { pop_message::OnClick(1); });
+  b1->object()->find_child("face")->find_child("label")->add_component<local_ui_font>();
   auto* lay = row->add_component<pop_buttons_row>();
   lay->first = b0->object();
   lay->second = b1->object();

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "hud/stageBar.h"
 #include "hud/hint_lift.h"
+#include "localisation/local_ui_font.h"
 #include "hud/tx_hp.h"
 #include "hud/tx_runScore.h"
 #include "hud/ui_hpBar.h"
@@ -21,13 +22,11 @@
 #include "ui/androidEscapeFunc.h"
 #include "ui/ui_game.h"
 #include "ui/ui_over.h"
-#include "ui/ui_texts.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 
@@ -120,7 +119,7 @@ void build_lift_hint(Object* hud) {
   Object* hand = node(hint, "hand", at({0.5f, 1}, {0, -18}, {80, 80}, {0.5f, 1}));
   icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
   hand->add_component<pulse>()->amount = 0.14f;
-  auto* t = label(hint, "label", bottom_band(18, 64, 24), get("hint_lift"), Type::button, kWhite);
+  auto* t = label(hint, "label", bottom_band(18, 64, 24), Code{"hint_lift"}, Type::button, kWhite);
   t->shrink_to_fit = true;
   hint->set_active(false);
   hud->add_component<hint_lift>()->skin = hint;
@@ -135,7 +134,7 @@ void build_first_run(Object* hud) {
   Object* bolt = node(card, "bolt", at({0, 0.5f}, {44, 0}, {64, 64}));
   paint(bolt, kGold, Sprite::circle_shape());
   icon_image(bolt, "icon", fill(14), icon::bolt, kInk);
-  auto* t = label(card, "tx", fill(), get("guide_drag"), Type::body, kWhite, text::align::middle_left);
+  auto* t = label(card, "tx", fill(), Code{"guide_drag"}, Type::body, kWhite, text::align::middle_left);
   t->font = fonts::sans_bold();
   t->shrink_to_fit = true;
   auto* rt = t->object()->get_component<rect_transform>();
@@ -202,12 +201,12 @@ Object* build_pause(Object* screen) {
   dim(overlay);
   Object* p = panel(overlay, "panel", at({0.5f, 0.5f}, {0, 0}, {560, 520}));
   p->add_component<pop_in>();
-  label(p, "title", top_band(56, 80), get("paused"), Type::title, kInk);
-  button* resume = pill_button(p, "bt_resume", top_band(196, kButtonHeight, 56), Look::primary, get("resume"),
+  label(p, "title", top_band(56, 80), Code{"paused"}, Type::title, kInk);
+  button* resume = pill_button(p, "bt_resume", top_band(196, kButtonHeight, 56), Look::primary, Code{"resume"},
                                icon::play, [] {
                                  if (ui_game::instance) ui_game::instance->unPause();
                                });
-  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     // Home from the pause: the clock runs again, then the run is given up.
     if (ui_game::instance) ui_game::instance->unPause();
     if (game::instance) game::instance->giveUp();
@@ -223,10 +222,10 @@ void revive_faces(button* revive) {
   Object* normal = face->find_child("label");
   normal->set_name("normal");
   Object* loading = node(face, "loading", fill());
-  label(loading, "label", fill(), get("loading"), Type::button, kWhite)->color.a = 0.85f;
+  label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite)->color.a = 0.85f;
   loading->set_active(false);
   Object* wifi = node(face, "wifi", fill());
-  label(wifi, "label", fill(), get("no_network"), Type::button, kWhite);
+  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
   icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
@@ -243,27 +242,28 @@ void build_over(Object* over) {
   dim(over);
   Object* p = panel(over, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 700}));
   p->add_component<pop_in>();
-  label(p, "title", top_band(52, 84), get("game_over"), Type::title, kAccent);
-  label(p, "caption", top_band(160, 36), get("score"), Type::caption, kInkSoft);
+  label(p, "title", top_band(52, 84), Code{"game_over"}, Type::title, kAccent);
+  label(p, "caption", top_band(160, 36), Code{"score"}, Type::caption, kInkSoft);
   auto* score = label(p, "tx_score", top_band(192, 100), "0", Type::display, kInk);
   score->wrap = false;
   p->add_component<tx_score>()->tx = score;
   auto* gain = label(p, "tx_runScore", top_band(290, 40), "", Type::body, kTeal);
   gain->font = fonts::sans_bold();
   gain->wrap = false;
+  gain->object()->add_component<local_ui_font>();
   p->add_component<tx_runScore>()->tx = gain;
 
-  button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, get("revive"),
+  button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, Code{"revive"},
                                icon::film, nullptr);
   revive_faces(revive);
   Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
   revive->on_click.add([revive_action] {
     if (revive_action) revive_action->onClick();
   });
-  auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), get("revive_hint"),
+  auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), Code{"revive_hint"},
                      Type::caption, kInkSoft);
   hint->wrap = false;
-  button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, get("home"), icon::home, [] {
+  button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
 

@@ -1,10 +1,14 @@
 // The main screen: best score, the stage to play, the sound and vibration switches, the start hint,
 // the version and (developer builds) the statue field.
+#include "collection/bt_statue.h"
 #include "content/ui_build.h"
 #include "content/ui_layout_parts.h"
 #include "hud/tx_bestScore.h"
 #include "hud/tx_stage.h"
+#include "content/local_layout.h"
 #include "hud/tx_version.h"
+#include "localisation/local_lang_bt.h"
+#include "localisation/local_ui_font.h"
 #include "player/bt_motion.h"
 #include "player/bt_vib.h"
 #include "services/service_manager.h"
@@ -12,13 +16,12 @@
 #include "sound/sound_manager.h"
 #include "ui/androidEscapeQuitOpen.h"
 #include "ui/ui_main.h"
-#include "ui/ui_texts.h"
+#include "ui/ui_manager.h"
 
 namespace unveil::ui_layout {
 
 using namespace ui_build;
 using namespace ui_style;
-using ui_texts::get;
 
 namespace {
 
@@ -65,14 +68,14 @@ void build_top_bar(Object* safe) {
 
 void build_title(Object* safe) {
   shadowed(label(safe, "title", top_band(124, 124), "UNVEIL", Type::title, kWhite))->font_size = 104;
-  auto* tag = label(safe, "tagline", top_band(240, 44), get("cut_hint"), Type::body, kInk);
+  auto* tag = label(safe, "tagline", top_band(240, 44), Code{"cut_hint"}, Type::body, kInk);
   tag->color.a = 0.8f;
 
   // The stage to play, in a low pill under the tagline: clear of the tower's top ring on every
   // screen shape the cameras fit.
   Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -294}, {236, 72}, {0.5f, 1}));
   paint(stage, kPaper, Sprite::rounded_rect(36));
-  auto* cap = label(stage, "caption", at({0, 0.5f}, {28, 0}, {120, 40}, {0, 0.5f}), get("stage"), Type::caption,
+  auto* cap = label(stage, "caption", at({0, 0.5f}, {28, 0}, {120, 40}, {0, 0.5f}), Code{"stage"}, Type::caption,
                     kInkSoft, text::align::middle_left);
   cap->font = fonts::sans_bold();
   cap->font_size = 28;
@@ -91,11 +94,22 @@ void build_start_hint(Object* safe) {
   Object* hint = node(safe, "tap", bottom_band(170, 160));
   hint->add_component<pulse>();
   icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kInk);
-  label(hint, "label", bottom_band(0, 80), get("tap_to_play"), Type::title, kInk)->font_size = 56;
+  label(hint, "label", bottom_band(0, 80, kMargin), Code{"tap_to_play"}, Type::title, kInk)->font_size = 56;
 
   auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
                     text::align::lower_right);
   ver->object()->add_component<tx_version>()->tx = ver;
+}
+
+/// Dock slot 0: the collection, with the new-item badge on its shoulder.
+void build_collection_button(Object* safe) {
+  button* bt = round_button(safe, "bt_statue", dock_slot(0), Look::chip, icon::picture,
+                            [] { ui_manager::open("collection"); });
+  Object* badge = node(bt->object(), "gbj_new", at({1, 1}, {6, 6}, {38, 38}, {1, 1}));
+  paint(badge, kWhite, Sprite::circle_shape());
+  paint(node(badge, "dot", fill(5)), kAccent, Sprite::circle_shape());
+  badge->set_active(false);
+  bt->object()->add_component<bt_statue>()->gbj_new = badge;
 }
 
 /// The leaderboard control: the games service's board "score" (signing in on first use).
@@ -103,6 +117,21 @@ void build_leaderboard_control(Object* safe) {
   round_button(safe, "bt_leaderboard", dock_slot(1), Look::chip, icon::trophy, [] {
     if (service_manager::instance) service_manager::instance->open_leaderboard_basic();
   });
+}
+
+/// The globe in the dock opens the language choice; the current language's name sits under it.
+void build_lang_button(Object* safe) {
+  round_button(safe, "bt_lang", dock_slot(2), Look::chip, icon::globe, [] { ui_manager::open("lang"); });
+  const Place slot = dock_slot(2);
+  auto* name = label(safe, "tx_lang", at({0.5f, 0}, {slot.pos.x, 30}, {180, 36}, {0.5f, 0}), "", Type::caption, kInk);
+  name->font = fonts::sans_bold();
+  name->wrap = false;
+  name->shrink_to_fit = true;
+  name->min_font_size = 16;
+  name->object()->add_component<local_ui_font>();
+  auto* bt = name->object()->add_component<local_lang_bt>();
+  bt->tx = name;
+  bt->ar_langName = language_names();
 }
 
 /// Dock slot 3: the reduced-motion switch (no camera shake).
@@ -132,7 +161,7 @@ void build_dev_field(Object* safe, Object* screen, bool dev) {
   field->character_limit = 4;
   auto* shown = label(box, "text", fill(20), "", Type::button, kInk, text::align::middle_left);
   shown->wrap = false;
-  auto* hint = label(box, "placeholder", fill(20), get("dev_statue"), Type::body, kInkSoft, text::align::middle_left);
+  auto* hint = label(box, "placeholder", fill(20), Code{"dev_statue"}, Type::body, kInkSoft, text::align::middle_left);
   hint->wrap = false;
   field->text_component = shown;
   field->placeholder = hint;
@@ -149,7 +178,9 @@ void build_main(Object* screen, Object* quit_dialog, const ContentOptions& optio
   build_top_bar(safe);
   build_title(safe);
   build_start_hint(safe);
+  build_collection_button(safe);
   build_leaderboard_control(safe);
+  build_lang_button(safe);
   build_motion_switch(safe);
   build_dev_field(safe, screen, options.dev);
 }

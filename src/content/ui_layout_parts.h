@@ -13,6 +13,10 @@ void build_pop_rate(Object* screen);
 /// Returns the dialog (closed).
 Object* build_quit(Object* root);
 void build_pop_message(Object* root);
+/// The collection screen under `root`, open: it closes itself at start-up (see ui_statue).
+Object* build_collection(Object* root);
+/// The language choice dialog (closed).
+Object* build_lang(Object* root);
 
 /// Moves `o` to the end of its parent's children, so it draws over its siblings.
 void move_to_end(Object* o);

@@ -20,7 +20,7 @@ void box::pop() {
   if (tower->ar_objExist[at]) {
     tower->ar_objExist[at] = false;
     tower->leftObjNum -= 1;
-    if (game::instance) game::instance->currentScore(game::instance->currentScore() + 1);
+    if (game::instance) game::instance->currentScore(game::next_count(game::instance->currentScore()));
   }
   if (st_type == en_type::box) tower->checkLaneNoTrap(n / map::column);
 }

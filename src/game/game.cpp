@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "collection/bt_statue.h"
 #include "collection/util.h"
 #include "game/boxColl.h"
 #include "game/map.h"
@@ -52,7 +53,7 @@ void game::st_game(en_game v) {
       wasClear = true;
       report_score();
       if (map::instance) util::saveStatue(map::instance->statueNum, map::instance->texNum);
-      bestStage(bestStage() + 1);
+      bestStage(next_count(bestStage()));
       if (sound_manager::ar_instance[0]) sound_manager::ar_instance[0]->playOneShot("win");
       if (map::instance) map::instance->clear();
       if (pointer::instance) pointer::instance->clear();
@@ -138,11 +139,12 @@ void game::setWasRate() { wasRate(true); }
 
 void game::resetAll() {
   prefs().delete_all();
+  bt_statue::hasNew = false;  // the badge announced a record that is gone
   scenes::load_scene("game");
 }
 
 void game::cheatNextStage() {
-  bestStage(bestStage() + 1);
+  bestStage(next_count(bestStage()));
   playStage = bestStage();
   stageSub = 1;
   if (pointer::instance) pointer::instance->reset();

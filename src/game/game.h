@@ -19,7 +19,8 @@ class game : public Behaviour<game> {
   /// The sub-stage being played, from 1.
   int32_t stageSub = 1;
   /// Sub-stages of the current stage; the tower sets it at the first sub-stage of every stage.
-  static inline int32_t maxStageSub = 3;
+  static constexpr int32_t kMaxStageSub = 3;
+  static inline int32_t maxStageSub = kMaxStageSub;
   /// The run ended in game over (or was given up) and its score is still to be reported.
   bool wasOver = false;
   /// A stage was cleared since main was last entered.
@@ -41,6 +42,9 @@ class game : public Behaviour<game> {
   bool wasRate() const;
   void wasRate(bool v);
   bool canRevive() const { return revive_count < revive_max; }
+  /// The next value of a stage or score counter: one more, held at the largest stored integer
+  /// instead of wrapping to a negative number.
+  static constexpr int32_t next_count(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
   /// Blocks popped since the current run began (the score gained in this run).
   int32_t runScore() const { return bestScore() - _runStartScore; }
 

@@ -161,9 +161,17 @@ void map::build_veils() {
   }
 }
 
+void map::reset_statics() {
+  column = kColumn;
+  row = kRow;
+  gapY = kGapY;
+  subGapY = 0;
+  sy = 0;
+}
+
 void map::generate() {
   totalObjNum = 0;
-  column = 36;
+  column = kColumn;
   game* g = game::instance;
   int32_t stageSub = g ? g->stageSub : 1;
   sy = -(gapY * static_cast<float>((stageSub - 1) * row)) - subGapY * static_cast<float>(stageSub - 1);

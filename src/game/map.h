@@ -20,18 +20,22 @@ class statue;
 class map : public Behaviour<map> {
  public:
   static inline map* instance = nullptr;
+  static constexpr int32_t kColumn = 36, kRow = 3;
+  static constexpr float kGapY = 0.45f;
   /// Blocks per row, around the ring.
-  static inline int32_t column = 36;
+  static inline int32_t column = kColumn;
   /// Rows per sub-stage.
-  static inline int32_t row = 3;
+  static inline int32_t row = kRow;
   /// Vertical distance between two rows (world units); set at every stage start.
-  static inline float gapY = 0.45f;
+  static inline float gapY = kGapY;
   /// Extra vertical distance between two sub-stages; set at every stage start.
   static inline float subGapY = 0;
   /// Local height of the current sub-stage's top row; set at every generation.
   static inline float sy = 0;
   /// World height of the current sub-stage's bottom row when its top row is at 0.
   static float endY() { return -(gapY * static_cast<float>(row - 1)); }
+  /// Puts the statics back to their values before any stage (a fresh start of the program).
+  static void reset_statics();
 
   // Layout.
   Ref<Object> box_statue;  ///< parent of the stage's statue

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "game/game.h"
+#include "localisation/localStr.h"
 #include "platform/numtext.h"
-#include "ui/ui_texts.h"
 
 namespace unveil {
 
 std::string tx_runScore::text_for(int32_t n) {
-  std::string line = ui_texts::get("run_gain");
+  std::string line = localStr::getStr("run_gain");
   const std::string number = "+" + numtext::to_string(n < 0 ? 0 : n);
   size_t at = line.find("{n}");
   if (at == std::string::npos) return number + " " + line;

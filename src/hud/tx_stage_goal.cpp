@@ -9,7 +9,7 @@ namespace unveil {
 
 void tx_stage_goal::update() {
   if (!tx || !game::instance) return;
-  tx->set_text(numtext::to_string(game::instance->playStage + 1));
+  tx->set_text(numtext::to_string(game::next_count(game::instance->playStage)));
 }
 
 }  // namespace unveil

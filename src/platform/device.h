@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numtext.h"
+
 namespace unveil {
 
 struct SafeArea { float x = 0, y = 0, width = 0, height = 0; };  // pixels, origin bottom-left
@@ -21,6 +23,9 @@ class Device {
   /// English name of the language, e.g. "English", "Korean", "ChineseSimplified", "Dutch";
   /// "Chinese" when no script or region tells which; "Unknown" when nothing is known.
   virtual std::string system_language() const = 0;
+  /// How the device writes numbers (decimal and group separators); the invariant format where
+  /// the platform cannot tell.
+  virtual numtext::number_format number_format() const { return {}; }
   /// Whether any network could be reached (mobile data or local network). Never touches the network.
   virtual bool network_reachable() const = 0;
   /// The build's version string.

@@ -20,21 +20,30 @@ struct Touch {
 };
 
 namespace input {
-/// The primary pointer went down / is held / went up in this frame. Only button 0 exists.
+/// The primary pointer went down / is held / went up in this frame. Only button 0 exists. The
+/// primary pointer is the first finger down while no other holds it (the mouse is finger 0); it
+/// stays with that finger until it lifts or is cancelled, whatever other fingers do.
 bool get_mouse_button_down(int button);
 bool get_mouse_button(int button);
 bool get_mouse_button_up(int button);
-/// The primary pointer's last position.
+/// The primary pointer's last position (the mouse's while no finger holds it).
 vec2 mouse_position();
+/// The last pointer event came from the mouse (finger 0), not from a finger: hover feedback applies.
+bool mouse_moved_last();
 /// Touches resting or changing in this frame (ended ones are listed in the frame they end).
 const std::vector<Touch>& touches();
 int touch_count();
 bool get_key_down(int key_code);
 
-// Event sources. Finger 0 is the primary pointer (the mouse on a desktop).
+// Event sources. Finger 0 is the mouse; real touches take other ids.
 void queue_pointer_down(int finger_id, vec2 position);
 void queue_pointer_move(int finger_id, vec2 position);
 void queue_pointer_up(int finger_id, vec2 position);
+/// The touch ends without a lift (the window lost focus, the system took the gesture): it releases
+/// the primary pointer it holds, and no control it rests on is clicked.
+void queue_pointer_cancel(int finger_id);
+/// Every touch and a held mouse button, at once.
+void queue_cancel_all();
 void queue_key_down(int key_code);
 /// Forgets all state and queued events (scene tests, a new run of the program).
 void reset();

@@ -182,6 +182,14 @@ struct Camera {
   color background_top = color::hex(0x8fd3f4);
   color background_bottom = color::hex(0xfbe3c4);
   int order = 0;  ///< lower orders draw first; equal orders keep list order
+  /// Drawn after the screen quads of the canvases up to ui_order, so its layers stand in front of
+  /// that UI (3D objects shown on a screen) and behind the UI of higher canvases (overlays).
+  /// Every camera without it draws first, in order; then quads and these cameras interleave.
+  bool over_ui = false;
+  int ui_order = 0;  ///< over_ui only: the highest canvas sort order drawn under it
+  /// False: no shadow pass for this camera and no shadows in its view (a view whose objects lie
+  /// outside the light's shadow box would only pay for an empty one).
+  bool shadows = true;
   bool enabled = true;
 
   /// The GL-style view matrix (right-handed eye space looking down -z).
@@ -242,6 +250,7 @@ struct ScreenQuad {
   color tint{1, 1, 1, 1};
   TextureId texture;  ///< none: a plain colour
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  ///< v0 is the top row of the texture
+  int order = 0;  ///< sort order of the canvas it belongs to; quads come in ascending order
 };
 
 /// A video frame shown over the whole target, fitted inside it with its aspect kept and the
@@ -311,7 +320,8 @@ class Renderer {
 
   /// Starts a frame into a target of `width` x `height` pixels; resets the stats.
   virtual void begin_frame(int width, int height) = 0;
-  /// Draws every enabled camera of the list in order, then its screen quads.
+  /// Draws every enabled camera of the list in order, then its screen quads, with the cameras
+  /// that draw over the UI between them (see Camera::over_ui).
   virtual void submit(const RenderList& list) = 0;
   /// Finishes the frame (presents it when there is a window).
   virtual void end_frame() = 0;
@@ -415,6 +425,9 @@ class camera : public Behaviour<camera> {
   void rect(ViewRect r) { _rect = r; }
   uint32_t culling_mask = render_layers::kEverything;
   int depth = 0;  ///< lower depths draw first
+  bool over_ui = false;  ///< drawn after the UI (see Camera::over_ui)
+  int ui_order = 0;      ///< see Camera::ui_order
+  bool shadows = true;   ///< see Camera::shadows
   CameraClear clear = CameraClear::background;
   color background_top = color::hex(0x8fd3f4);
   color background_bottom = color::hex(0xfbe3c4);

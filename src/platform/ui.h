@@ -109,6 +109,13 @@ class rect_transform : public Behaviour<rect_transform> {
   /// The rectangle on the screen, in pixels, origin bottom-left (scale and button feedback
   /// included). Empty outside a canvas.
   Rect screen_rect() const;
+
+  /// Where the pivot stands in the world a camera framing the canvas sees: the canvas's centre
+  /// at the world origin, x right, y up, canvas::world_scale world units per canvas unit, z 0.
+  /// Zero outside a canvas.
+  vec3 world_position() const;
+  /// Moves the rectangle (by anchored_position) so its pivot stands at p's x and y in that world.
+  void set_world_position(vec3 p);
 };
 
 /// Pure layout: the rectangle of an element in `parent` (the maths rect_transform uses).
@@ -126,6 +133,8 @@ class canvas : public Behaviour<canvas> {
   float match_width_or_height = 0;
   /// Lower orders draw first and are hit last.
   int sort_order = 0;
+  /// World units per canvas unit where the UI meets the 3D world (rect_transform::world_position).
+  float world_scale = 1.0f / 128;
 
   /// Screen pixels per canvas unit for a screen of `width` x `height` pixels.
   float scale_factor(float width, float height) const;
@@ -232,6 +241,7 @@ inline constexpr const char* power = "\xef\x80\x91";        // U+F011
 inline constexpr const char* picture = "\xef\x80\xbe";      // U+F03E
 inline constexpr const char* globe = "\xef\x82\xac";        // U+F0AC
 inline constexpr const char* chevron_right = "\xef\x81\x94";  // U+F054
+inline constexpr const char* chevron_left = "\xef\x81\x93";   // U+F053
 inline constexpr const char* hand_pointer = "\xef\x89\x9a";   // U+F25A
 inline constexpr const char* universal_access = "\xef\x8a\x9a";  // U+F29A
 }  // namespace icon

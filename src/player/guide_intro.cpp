@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "localisation/localStr.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "player/guide.h"
 #include "player/pointer.h"
-#include "ui/ui_texts.h"
 
 namespace unveil {
 
@@ -56,7 +56,7 @@ void guide_intro::update() {
       break;
     case en_step::done: break;
   }
-  if (text* t = tx.get()) t->set_text(ui_texts::get(step_ == en_step::drag ? "guide_drag" : "guide_traps"));
+  if (text* t = tx.get()) t->set_text(localStr::getStr(step_ == en_step::drag ? "guide_drag" : "guide_traps"));
   if (Object* h = hand.get()) {
     h->set_active(step_ == en_step::drag);
     // The hand draws a slow figure: down and up between the rows, and sideways.

@@ -17,9 +17,6 @@
 
 namespace unveil {
 namespace {
-constexpr float kJumpPixels = 100;        // a vertical jump larger than this in one frame is ignored
-constexpr float kHeightPerPixel = 0.5f;   // world units per pixel per second of frame time
-constexpr float kSidewaysPerPixel = 0.007f;
 constexpr float kBoostDrainPerSecond = 20;
 constexpr float kTrapBoost = 5;
 constexpr float kSkinSpinDegrees = 30;    // per physics step while boosted

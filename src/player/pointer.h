@@ -21,6 +21,12 @@ class pointer : public Behaviour<pointer> {
   /// a player who cuts at least once every 7 s never dies, and one who holds the blade still from
   /// full health loses in 10 s.
   static constexpr float kHpDrainPerSecond = 0.1f;
+  /// The drag's response: a vertical move of more than kJumpPixels in one frame is ignored; the
+  /// blade rises kHeightPerPixel world units per pixel per second of frame time, and moves
+  /// kSidewaysPerPixel world units sideways per pixel.
+  static constexpr float kJumpPixels = 100;
+  static constexpr float kHeightPerPixel = 0.5f;
+  static constexpr float kSidewaysPerPixel = 0.007f;
   /// Health under which the HUD warns.
   static constexpr float kHpLow = 0.3f;
 

@@ -4,7 +4,7 @@
 #include "platform/device.h"
 #include "platform/games_services.h"
 #include "ui/pop_message.h"
-#include "ui/ui_texts.h"
+#include "localisation/localStr.h"
 
 namespace unveil {
 
@@ -19,7 +19,7 @@ void service_manager::gs_init() {
     games_services().init_service();
     return;
   }
-  pop_message::open(ui_texts::get("error_network"));
+  pop_message::open(localStr::getStr("error_network"));
 }
 
 bool service_manager::gs_isInited() const { return games_services().is_service_initialized(); }

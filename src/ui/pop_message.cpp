@@ -1,7 +1,7 @@
 #include "ui/pop_message.h"
 
 #include "platform/log.h"
-#include "ui/ui_texts.h"
+#include "localisation/localStr.h"
 
 namespace unveil {
 
@@ -32,7 +32,7 @@ void pop_message::show(std::string_view message, int buttons) {
   if (ar_bt[1]) ar_bt[1]->set_active(buttons > 1);
 }
 
-void pop_message::open(std::string_view message) { open(message, ui_texts::get("ok")); }
+void pop_message::open(std::string_view message) { open(message, localStr::getStr("ok")); }
 
 void pop_message::open(std::string_view message, std::string_view str0) {
   if (!instance) return;

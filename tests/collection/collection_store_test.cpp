@@ -62,8 +62,19 @@ TEST_F(CollectionStoreTest, AWinInAVariantAlreadyWonKeepsTheSelection) {
   EXPECT_EQ(record(1), "1,1,4");
 }
 
+TEST_F(CollectionStoreTest, AWinInTheSelectedVariantChangesNothingEvenWhenItIsNotAmongTheWon) {
+  // The search for the won variant starts at position 0, the selection.
+  util::saveStatue(6, 1);
+  util::saveStatue(6, 4);
+  util::saveStatueSelection(6, 3);  // a selection is not checked against the wins
+  ASSERT_EQ(record(6), "3,1,4");
+  util::saveStatue(6, 3);
+  EXPECT_EQ(record(6), "3,1,4");
+}
+
 TEST_F(CollectionStoreTest, KeysAreStatueAndTheNumberInDecimal) {
   util::saveStatue(12, 0);
+  EXPECT_EQ(util::statue_key(12), "statue12");
   EXPECT_TRUE(store.has_key("statue12"));
   EXPECT_FALSE(store.has_key("statue012"));
 }
@@ -121,6 +132,21 @@ TEST_P(EmptyRecordTest, ARecordWithNoNumbersReadsAsNeverWonAndTheNextWinRewrites
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, EmptyRecordTest, ::testing::Values("", "x", "a,b", ",", " "));
+
+TEST_F(CollectionStoreTest, AHugeRecordIsLoggedAsOneShortLine) {
+  std::vector<std::string> log;
+  set_log_sink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+  std::string huge;
+  while (huge.size() < (1u << 20)) huge += "no number here\n\xff";
+  store.set_string("statue11", huge);
+  EXPECT_FALSE(util::loadStatue(11).has_value());
+  set_log_sink({});
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_LT(log[0].size(), 200u) << log[0].substr(0, 300);
+  EXPECT_EQ(log[0].find('\n'), std::string::npos);
+  EXPECT_NE(log[0].find("statue11"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("no number here\\n\\xff"), std::string::npos) << log[0];
+}
 
 TEST_F(CollectionStoreTest, ARecordStoredAsAnIntegerReadsAsNeverWon) {
   store.set_int("statue8", 3);

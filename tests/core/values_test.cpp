@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "app/report.h"
+#include "platform/log.h"
 #include "platform/numtext.h"
 #include "platform/random.h"
 
@@ -78,6 +79,8 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(ok.options.frames, 600);
   EXPECT_EQ(ok.options.seed, 1u);
   EXPECT_EQ(ok.options.data_dir, "/tmp/x");
+  EXPECT_EQ(ok.options.autoplay_input, AutoplayInput::mouse);
+  EXPECT_EQ(parse_options({"--autoplay-input", "touch"}).options.autoplay_input, AutoplayInput::touch);
   EXPECT_FALSE(ok.options.offline);
   EXPECT_EQ(ok.options.ads, "");
   auto kits = parse_options({"--offline", "--ads", "nofill"});
@@ -96,7 +99,8 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   for (const Bad& b : {Bad{{"--bogus"}, "--bogus"}, Bad{{"--frames"}, "--frames"}, Bad{{"--frames", "ten"}, "ten"},
                        Bad{{"--frames", "-1"}, "-1"}, Bad{{"--seed", "--report"}, "--seed"},
                        Bad{{"--cheat-clear", "0"}, "0"}, Bad{{"--autoplay=fast"}, "fast"},
-                       Bad{{"--ads", "always"}, "always"}, Bad{{"--ads"}, "--ads"}}) {
+                       Bad{{"--ads", "always"}, "always"}, Bad{{"--ads"}, "--ads"},
+                       Bad{{"--autoplay-input", "pen"}, "pen"}, Bad{{"--data-dir", ""}, "--data-dir"}}) {
     auto r = parse_options(b.args);
     EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
   }
@@ -109,6 +113,36 @@ TEST(Report, WritesOneJsonObject) {
   r.add("ok", true);
   r.add_raw("list", "[1,2]");
   EXPECT_EQ(r.json(), "{\"frames\": 600, \"name\": \"a\\\"b\", \"ok\": true, \"list\": [1,2]}");
+}
+
+TEST(Report, QuotesAnyBytesAsValidJson) {
+  struct Case { std::string_view in; const char* out; };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"\xc3\xa9\xe5\xbd\xab\xf0\x9f\x97\xbf", "\"\xc3\xa9\xe5\xbd\xab\xf0\x9f\x97\xbf\""},  // well-formed: kept
+      {"a\xff" "b", "\"a\\ufffdb\""},                   // a byte that begins nothing
+      {"\x80", "\"\\ufffd\""},                           // a stray continuation byte
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},               // an overlong '/'
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},     // a surrogate
+      {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // past U+10FFFF
+      {"\xe2\x82", "\"\\ufffd\\ufffd\""},               // cut short
+      {std::string_view("\x01\n\"\\\0", 5), "\"\\u0001\\n\\\"\\\\\\u0000\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Report::quote(c.in), c.out) << Report::quote(c.in);
+}
+
+TEST(Log, ExcerptIsOneShortEscapedLine) {
+  struct Case { std::string in; size_t max; std::string out; };
+  const Case cases[] = {
+      {"1,0,1", 48, "1,0,1"},
+      {"a\nb\tc\r", 48, "a\\nb\\tc\\x0d"},
+      {"it's \"x\" \\", 48, "it\\'s \\\"x\\\" \\\\"},
+      {"\xff\xc0\xaf\x7f", 48, "\\xff\\xc0\\xaf\\x7f"},
+      {"\xec\x8a\xa4\xed\x85\x8c", 48, "\xec\x8a\xa4\xed\x85\x8c"},  // Korean kept as it is
+      {"\xec\x8a\xa4\xed\x85\x8c", 4, "\xec\x8a\xa4... (6 bytes)"},   // never half a character
+      {std::string(1 << 20, 'x'), 8, "xxxxxxxx... (1048576 bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(log_excerpt(c.in, c.max), c.out) << c.in.substr(0, 20);
 }
 
 }  // namespace

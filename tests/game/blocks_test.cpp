@@ -3,6 +3,7 @@
 #include "game/boxColl.h"
 #include "game/ef.h"
 #include "platform/physics.h"
+#include "player/pointer.h"
 #include "support/game_scene_fixture.h"
 
 namespace unveil::testing {
@@ -53,9 +54,18 @@ TEST_F(BlocksTest, LastPlainBlockOfARowThrowsItsTrapsWithOneEffect) {
   std::vector<Ref<Object>> traps;
   for (int c = 0; c < 36; ++c)
     if (is_trap(r * 36 + c)) traps.push_back(tower().ar_obj[static_cast<size_t>(r * 36 + c)]);
+  // The effect bursts where the blade is: hold it at a row's height, not at the top.
+  Object* blade = pointer::instance->object();
+  blade->set_position({0.4f, -0.45f, blade->position().z});
   block(last_plain).boxColl->pop();
 
   EXPECT_EQ(lane_effects(), 1);
+  for (size_t i = 0; i < tower().object()->child_count(); ++i) {
+    Object* e = tower().object()->child(i);
+    if (e->get_component<ef>()) {
+      EXPECT_FLOAT_EQ(e->position().y, -0.45f) << "the lane effect stands at the blade's height";
+    }
+  }
   EXPECT_EQ(g().bestScore(), score + 36);
   EXPECT_EQ(tower().leftObjNum, left - 36);
   for (int c = 0; c < 36; ++c) {
@@ -142,6 +152,24 @@ TEST_F(BlocksTest, ACutBlockFallsAndIsDestroyedOnlyOnceBelowMinusTen) {
   }
   EXPECT_FALSE(root) << "never removed; lowest " << lowest;
   EXPECT_LT(lowest, -8.0f);  // it did fall the whole way
+}
+
+TEST_F(BlocksTest, ACutBlockIsThrownBackAndSpunByItsForceAndTorque) {
+  load();
+  for (int n : {50, 3, 90}) {
+    box& b = block(n);
+    Rigidbody& body = *b.boxColl->rigid;
+    b.boxColl->pop();
+    ASSERT_FALSE(body.is_kinematic());
+    World::get().frame(time::kFixedStep);
+    ASSERT_EQ(World::get().last_fixed_steps(), 1);
+    // Force (-130, 0, -230..-30) and torque (0, -400..-200, 50..250): signs the random part never flips.
+    const vec3 v = body.velocity(), w = body.angular_velocity();
+    EXPECT_LT(v.x, -0.1f) << n;
+    EXPECT_LT(v.z, -0.01f) << n;
+    EXPECT_LT(w.y, -0.1f) << n;
+    EXPECT_GT(w.z, 0.01f) << n;
+  }
 }
 
 TEST_F(BlocksTest, APoppedBlockAtRestAboveMinusTenStays) {

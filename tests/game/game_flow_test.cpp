@@ -229,6 +229,25 @@ TEST_F(GameFlowTest, CheatNextStageRaisesTheBestStageAndRebuildsWithoutChangingS
   EXPECT_EQ(tower().leftObjNum, 108);
 }
 
+TEST_F(GameFlowTest, CountersAtTheLargestStoredIntegerStayThere) {
+  store.set_int("bestStage", INT32_MAX);
+  store.set_int("bestScore", INT32_MAX);
+  load();
+  g().setToGame();
+  tower().ar_obj[0]->get_component<box>()->boxColl->pop();
+  EXPECT_EQ(g().bestScore(), INT32_MAX) << "a pop past the largest score keeps it, never wraps";
+  g().cheatClear();
+  run_frames(1);
+  g().cheatClear();
+  run_frames(1);
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  EXPECT_EQ(g().bestStage(), INT32_MAX);
+  g().cheatNextStage();
+  EXPECT_EQ(g().bestStage(), INT32_MAX);
+  EXPECT_EQ(game::next_count(-1), 0);
+  EXPECT_EQ(game::next_count(INT32_MAX - 1), INT32_MAX);
+}
+
 TEST_F(GameFlowTest, APressOnTheMainScreenStartsARunOnlyWithNothingOnTopAndOffTheUi) {
   load();
   ASSERT_EQ(androidEscapeBase::ar_focus.size(), 1u) << "the main screen alone leaves one entry";
@@ -260,6 +279,46 @@ TEST_F(GameFlowTest, APressOnTheMainScreenStartsARunOnlyWithNothingOnTopAndOffTh
   run_frames(1);
   EXPECT_EQ(g().st_game(), game::en_game::game);
   EXPECT_TRUE(ui_manager::isOpen("game"));
+}
+
+TEST_F(GameFlowTest, ANewSubStageAndTheClearLetGoOfTheBladeAndTheClearHidesIt) {
+  load();
+  g().setToGame();
+  run_frames(1);
+  pointer& p = *pointer::instance;
+  Object* halo = p.ef_normal ? p.ef_normal->find_child("halo") : nullptr;
+  ASSERT_NE(halo, nullptr);
+  auto shown = [](Object* o) {
+    auto* r = o->get_component<mesh_renderer>();
+    return o->active_in_hierarchy() && r && r->enabled();
+  };
+  ASSERT_TRUE(shown(p.skin->find_child("blade_mesh")));
+  ASSERT_TRUE(shown(halo));
+  ASSERT_EQ(g().maxStageSub, 2);
+
+  // The finger stays down through the advance: the blade must not cut while the tower rises.
+  input::queue_pointer_down(0, {360, 640});
+  run_frames(1);
+  ASSERT_TRUE(p.isDown);
+  clear_sub_stage();
+  ASSERT_EQ(g().stageSub, 2);
+  EXPECT_FALSE(p.isDown);
+  run_frames(2);
+  EXPECT_FALSE(p.isDown) << "only a new press takes the blade again";
+
+  input::queue_pointer_up(0, {360, 640});
+  run_frames(1);
+  input::queue_pointer_down(0, {360, 640});
+  run_frames(1);
+  ASSERT_TRUE(p.isDown);
+  p.ty_int(2);
+  clear_sub_stage();
+  ASSERT_EQ(g().st_game(), game::en_game::clear);
+  EXPECT_FALSE(p.isDown);
+  EXPECT_EQ(p.ty_int(), 0);
+  run_frames(1);
+  EXPECT_FALSE(p.skin->active_in_hierarchy()) << "the blade is hidden on the cleared screen";
+  EXPECT_FALSE(shown(halo)) << "and so is its halo";
 }
 
 TEST_F(GameFlowTest, OnEnteringMainTheBladeIsResetAndAtTheClearItIsCleared) {

@@ -83,13 +83,21 @@ TEST_F(StatueTest, SetMatGoesToTheSkinnedRendererOfAnAnimatedStatueOnly) {
 
 TEST_F(StatueTest, AStatueWithoutItsPartsIsLoggedNotCrashed) {
   load();
-  Object* root = create_object("bare");
-  auto* s = root->add_component<statue>();
-  EXPECT_EQ(s->mr(), nullptr);
-  EXPECT_EQ(s->smr(), nullptr);
-  EXPECT_EQ(s->ani(), nullptr);
-  s->setMat(Material{});
-  EXPECT_FALSE(log.empty());
+  // Each object gets a name of its own: a warning is written once per program run.
+  static int made = 0;
+  struct Case { bool isSmr; const char* says; };
+  for (Case c : {Case{false, ": no mesh renderer"}, Case{true, ": no skinned mesh renderer"}}) {
+    const std::string name = "bare" + std::to_string(++made);
+    Object* root = create_object(name);
+    auto* s = root->add_component<statue>();
+    s->isSmr = c.isSmr;
+    EXPECT_EQ(s->mr(), nullptr);
+    EXPECT_EQ(s->smr(), nullptr);
+    EXPECT_EQ(s->ani(), nullptr);
+    log.clear();
+    s->setMat(Material{});
+    EXPECT_EQ(log, (std::vector<std::string>{"statue " + name + c.says}));
+  }
 }
 
 }  // namespace

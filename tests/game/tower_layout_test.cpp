@@ -112,23 +112,29 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridIndexTest,
                          ::testing::Values(GridCase{0, 38, 2}, GridCase{2, 36, 72}, GridCase{1, 0, 36},
                                            GridCase{2, 35, 107}, GridCase{0, 71, 35}));
 
-/// Runs of traps around row `r`, walking the ring once from a plain block.
-std::vector<int> trap_runs(const map& m, int r) {
-  std::vector<int> runs;
+/// Runs of traps around row `r`, walking the ring once from a plain block: column of each run's
+/// first trap and its length.
+struct TrapRun {
+  int start, length;
+};
+std::vector<TrapRun> trap_runs(const map& m, int r) {
+  std::vector<TrapRun> runs;
   int first_plain = -1;
   for (int c = 0; c < 36 && first_plain < 0; ++c)
     if (m.ar_boxType[static_cast<size_t>(r * 36 + c)] == box::en_type::box) first_plain = c;
   int run = 0;
   for (int k = 1; k <= 36; ++k) {
-    bool trap = m.ar_boxType[static_cast<size_t>(r * 36 + (first_plain + k) % 36)] == box::en_type::trap;
+    const int c = (first_plain + k) % 36;
+    bool trap = m.ar_boxType[static_cast<size_t>(r * 36 + c)] == box::en_type::trap;
     if (trap) ++run;
-    else if (run) runs.push_back(run), run = 0;
+    else if (run) runs.push_back({(c - run + 36) % 36, run}), run = 0;
   }
   return runs;
 }
 
-TEST_F(TowerLayoutTest, EverySubStageHas108BlocksAndTrapsInSeparateGroupsOfTwoToFive) {
+TEST_F(TowerLayoutTest, EverySubStageHas108BlocksAndTrapsInEvenlySpacedGroupsOfTwoToFive) {
   load();
+  int spread_rows = 0;  // rows with more than one group
   for (int i = 0; i < 12; ++i) {
     restage(1 + i);
     for (int sub = 1; sub <= game::maxStageSub; ++sub) {
@@ -140,17 +146,23 @@ TEST_F(TowerLayoutTest, EverySubStageHas108BlocksAndTrapsInSeparateGroupsOfTwoTo
       EXPECT_EQ(tower().totalObjNum, 108);
       EXPECT_EQ(tower().leftObjNum, 108);
       for (int r = 0; r < 3; ++r) {
-        std::vector<int> runs = trap_runs(tower(), r);
+        std::vector<TrapRun> runs = trap_runs(tower(), r);
         int traps = 0;
-        for (int len : runs) {
-          EXPECT_GE(len, 2);
-          EXPECT_LE(len, 5);
-          traps += len;
+        for (const TrapRun& run : runs) {
+          EXPECT_GE(run.length, 2);
+          EXPECT_LE(run.length, 5);
+          traps += run.length;
         }
-        EXPECT_GE(runs.size(), 1u);
+        ASSERT_GE(runs.size(), 1u);
         EXPECT_LE(runs.size(), 3u);
         EXPECT_GE(traps, 2);
         EXPECT_LE(traps, 15);
+        // n groups start 36 / n columns apart, all the way round.
+        const int n = static_cast<int>(runs.size());
+        for (int k = 0; k < n; ++k)
+          EXPECT_EQ((runs[static_cast<size_t>((k + 1) % n)].start - runs[static_cast<size_t>(k)].start + 36) % 36, 36 / n % 36)
+              << "row " << r << ", group " << k << " of " << n;
+        spread_rows += n > 1;
       }
       for (size_t n = 0; n < 108; ++n) {
         box* b = tower().ar_obj[n]->get_component<box>();
@@ -161,6 +173,7 @@ TEST_F(TowerLayoutTest, EverySubStageHas108BlocksAndTrapsInSeparateGroupsOfTwoTo
       }
     }
   }
+  EXPECT_GT(spread_rows, 10) << "rows of two and three groups come up";
 }
 
 TEST_F(TowerLayoutTest, BlocksStandTenDegreesApartAtTheirRowHeightWithTheRowsWidth) {

@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(Blade, TurnTest,
 
 class TowerMotionTest : public GameSceneTest {};
 
+TEST_F(TowerMotionTest, EachStepTurnsByTheSpeedOfTheStepBeforeItsOwn) {
+  // After a rebuild the speed is originSpeed; a step turns by it first and then takes the blade's.
+  load();
+  Object* blade = pointer::instance->object();
+  blade->set_position({0.5f, blade->position().y, blade->position().z});
+  tower().reset();
+  ASSERT_EQ(tower().curSpeed, tower().originSpeed);
+  const float sign = yaw_of(quat::euler({0, 10, 0})) > 0 ? 1.0f : -1.0f;
+  const float per_step[] = {tower().originSpeed * time::kFixedStep, 45 * time::kFixedStep, 45 * time::kFixedStep};
+  for (float expected : per_step) {
+    const float before = yaw_of(*tower().object());
+    World::get().frame(time::kFixedStep);
+    ASSERT_EQ(World::get().last_fixed_steps(), 1);
+    EXPECT_NEAR(angle_between(before, yaw_of(*tower().object())) * sign, expected, 1e-3f);
+  }
+}
+
 TEST_F(TowerMotionTest, TheNextSubStageRisesToItsTopRowInHalfASecond) {
   load();
   restage(1, kRook);

@@ -1,5 +1,6 @@
 // The HUD on the real layout: its labels, the sub-stage bar and the boost bar.
 #include "hud/stageBar.h"
+#include "platform/device.h"
 #include "hud/tx_per.h"
 #include "hud/ui_boostBar.h"
 #include "player/pointer.h"
@@ -38,7 +39,8 @@ TEST_F(HudTest, AFreshInstallShowsZerosStageOneAndFullHealth) {
   EXPECT_EQ(find_in(control("game", "goal"), "tx")->get_component<text>()->get_text(), "2");
   EXPECT_EQ(find_in(control("game", "hp"), "tx")->get_component<text>()->get_text(), "hp 1.00");
   EXPECT_EQ(find_in(control("game", "per"), "tx")->get_component<text>()->get_text(), "0 %");
-  EXPECT_NE(shown("main", "tx_version"), "ver.") << "the build's version follows";
+  EXPECT_EQ(shown("main", "tx_version"), "ver." + device().version());
+  EXPECT_EQ(device().version(), UNVEIL_VERSION);
 }
 
 TEST_F(HudTest, LabelsFollowTheGameEveryFrame) {

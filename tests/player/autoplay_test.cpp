@@ -1,5 +1,5 @@
 // The scripted player on the real game scene: from a fresh store it clears stage 1 through the
-// input queue alone.
+// input queue alone, by mouse and by touch.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -36,7 +36,11 @@ class AutoplayTest : public testing::GameSceneTest {
   Autoplayer player;
 };
 
-TEST_F(AutoplayTest, ClearsStageOneFromAFreshStore) {
+/// The same player by mouse and by touch.
+class AutoplayInputTest : public AutoplayTest, public ::testing::WithParamInterface<AutoplayInput> {};
+
+TEST_P(AutoplayInputTest, ClearsStageOneFromAFreshStore) {
+  player.set_input(GetParam());
   start(1);
   ASSERT_EQ(g().bestStage(), 1);
   const int statue = tower().statueNum, variant = tower().texNum;
@@ -56,6 +60,9 @@ TEST_F(AutoplayTest, ClearsStageOneFromAFreshStore) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(*record, (std::vector<int>{variant, variant}));
 }
+
+INSTANTIATE_TEST_SUITE_P(ByMouseAndByTouch, AutoplayInputTest, ::testing::Values(AutoplayInput::mouse, AutoplayInput::touch),
+                         [](const auto& info) { return info.param == AutoplayInput::touch ? "touch" : "mouse"; });
 
 TEST_F(AutoplayTest, AHumanHandLiftsBetweenSubStagesAndStillClears) {
   const Autoplayer::HumanHand hand;
@@ -79,11 +86,17 @@ TEST_F(AutoplayTest, AHumanHandLiftsBetweenSubStagesAndStillClears) {
   EXPECT_LE(regripped - advanced, hand.lift_max + 4) << "and grips again a moment later";
 }
 
-/// The program's --report of a seeded headless autoplay run (no shell), without its wall time.
-std::string seeded_report(const std::string& bin, const std::string& dir) {
+/// Removes `"key": value, ` from a one-line JSON report.
+void drop_field(std::string& text, const std::string& key) {
+  size_t w = text.find("\"" + key + "\": ");
+  if (w != std::string::npos) text.erase(w, text.find(',', w) + 2 - w);
+}
+
+/// The program's --report of a seeded headless autoplay run (no shell).
+std::string seeded_report(const std::string& bin, const std::string& dir, const char* input = "mouse") {
   std::filesystem::remove_all(dir);
-  std::vector<std::string> args = {bin, "--headless", "--autoplay", "--seed", "5", "--frames", "2400",
-                                   "--report", "--data-dir", dir};
+  std::vector<std::string> args = {bin, "--headless", "--autoplay", "--autoplay-input", input, "--seed", "5",
+                                   "--frames", "2400", "--report", "--data-dir", dir};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -105,22 +118,35 @@ std::string seeded_report(const std::string& bin, const std::string& dir) {
   int status = 0;
   if (spawned == 0) waitpid(pid, &status, 0);
   std::filesystem::remove_all(dir);
-  size_t w = text.find("\"wall_seconds\": ");
-  if (w != std::string::npos) text.erase(w, text.find(',', w) + 2 - w);
   return text;
 }
 
-TEST(AutoplayProgram, SeededRunGivesTheSameReportTwice) {
+TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
   // The program sits next to the test binary unless UNVEIL_BIN names it.
   std::error_code ec;
   std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
                                               : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
   const std::string dir = (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice." + std::to_string(getpid()))).string();
-  const std::string first = seeded_report(bin, dir);
+  // Wall times aside, a seeded run reports the same every time.
+  auto stable = [](std::string text) {
+    drop_field(text, "wall_seconds");
+    drop_field(text, "first_frame_seconds");
+    return text;
+  };
+  const std::string raw = seeded_report(bin, dir);
+  EXPECT_NE(raw.find("\"first_frame_seconds\": "), std::string::npos) << "drawn or not, the first frame is timed: " << raw;
+  const std::string first = stable(raw);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
   EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
-  EXPECT_EQ(seeded_report(bin, dir), first);
+  EXPECT_EQ(stable(seeded_report(bin, dir)), first);
+  // By touch the player plays the very same game.
+  std::string by_touch = stable(seeded_report(bin, dir, "touch"));
+  ASSERT_NE(by_touch.find("\"autoplay_input\": \"touch\""), std::string::npos) << by_touch;
+  drop_field(by_touch, "autoplay_input");
+  std::string by_mouse = first;
+  drop_field(by_mouse, "autoplay_input");
+  EXPECT_EQ(by_touch, by_mouse);
   std::filesystem::remove_all(dir);
 }
 

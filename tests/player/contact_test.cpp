@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "blade_fixture.h"
 #include "engine/headless/headless_haptics.h"
@@ -11,6 +15,16 @@ namespace unveil {
 namespace {
 
 using testing::BladeTest;
+
+/// Sees the messages its object receives, and hands each to the test as it arrives.
+class MessageProbe : public Behaviour<MessageProbe> {
+ public:
+  std::function<void(std::string_view)> seen;
+  bool on_message(std::string_view name) override {
+    if (seen) seen(name);
+    return false;
+  }
+};
 
 class ContactTest : public BladeTest {
  protected:
@@ -42,9 +56,32 @@ TEST_F(ContactTest, CutRunsHealthParticlesSoundPopHitHapticInOrder) {
   ASSERT_NE(c, nullptr);
   const int left = tower().leftObjNum, score = g().bestScore();
   p().hp(0.5f);
+  auto particles_out = [&] {
+    for (size_t i = 0; i < p().pt_cut.size(); ++i)
+      if (p().pt_cut[i]->particle_count() != p().pt_emmitCount[i]) return false;
+    return true;
+  };
+  // What had happened when the block heard "pop", and when the tower heard "hit".
+  std::vector<std::string> steps;
+  auto snapshot = [&](const char* at) {
+    std::string line = at;
+    if (p().hp() == 0.7f) line += " health";
+    if (particles_out()) line += " particles";
+    if (sounds() == std::vector<std::string>{"0"}) line += " sound";
+    if (!default_haptics().played().empty()) line += " haptic";
+    steps.push_back(line);
+  };
+  c->object()->add_component<MessageProbe>()->seen = [&](std::string_view n) {
+    if (n == "pop") snapshot("pop:");
+  };
+  tower().object()->add_component<MessageProbe>()->seen = [&](std::string_view n) {
+    if (n == "hit") snapshot("hit:");
+  };
   p().on_trigger(*c);
+  EXPECT_EQ(steps, (std::vector<std::string>{"pop: health particles sound", "hit: health particles sound"}));
+
   EXPECT_FLOAT_EQ(p().hp(), 0.7f);
-  for (size_t i = 0; i < p().pt_cut.size(); ++i) EXPECT_EQ(p().pt_cut[i]->particle_count(), p().pt_emmitCount[i]);
+  EXPECT_TRUE(particles_out());
   EXPECT_EQ(sounds(), std::vector<std::string>{"0"});
   EXPECT_EQ(tower().leftObjNum, left - 1);
   EXPECT_EQ(g().bestScore(), score + 1);
@@ -67,7 +104,7 @@ TEST_P(HealthRule, CutRaisesHealth) {
   EXPECT_FLOAT_EQ(p().hp(), GetParam().after);
 }
 INSTANTIATE_TEST_SUITE_P(Cuts, HealthRule,
-                         ::testing::Values(HealthCase{0.5f, 0.7f}, HealthCase{0.0f, 0.7f}, HealthCase{0.7f, 0.71f},
+                         ::testing::Values(HealthCase{0.5f, 0.7f}, HealthCase{0.0f, 0.7f}, HealthCase{0.65f, 0.7f}, HealthCase{0.7f, 0.71f},
                                            HealthCase{0.995f, 1.0f}, HealthCase{1.0f, 1.0f}));
 
 TEST_F(ContactTest, TwentiethTrapCutStartsTheBoostBeforeItsCutSound) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "content/meshes.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "platform/log.h"
@@ -151,6 +152,59 @@ TEST_F(GlRender, ViewportsOrdersAndDisabledCameras) {
   Image img = draw(list, 40, 20);
   EXPECT_LT(difference(img.pixel(10, 10), {1, 0, 0}), 0.3f);
   EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.3f);
+}
+
+// A camera marked over_ui draws its layer in front of the screen quads of canvases up to its
+// ui_order, inside its own viewport only, and behind those of higher canvases, while an ordinary
+// camera's box is covered by all of them; each camera draws only its layers.
+TEST_F(GlRender, OverUiCameraDrawsItsLayerInFrontOfTheScreenQuads) {
+  MeshData cube = make_box({1.5f, 1.5f, 1.5f});
+  MeshId box = r().create_mesh(cube);
+  RenderList list;
+  list.light.shadows = false;
+  Material red, blue;
+  red.base_color = {1, 0, 0, 1};
+  red.shading = Shading::unlit;
+  blue = red;
+  blue.base_color = {0, 0, 1, 1};
+  const int kOver = 7;
+  // Both boxes sit in front of both cameras; the box on layer 0 is red, the one on kOver blue.
+  list.add(box, list.material(red), mat4::trs({0, 0, 5}, {}, vec3::one() * 6), 0);
+  list.add(box, list.material(blue), mat4::trs({0, 0, 5}, {}, vec3::one() * 2), kOver);
+  Camera world;
+  world.culling_mask = render_layers::kEverything & ~render_layers::bit(kOver);
+  world.background_top = world.background_bottom = color(0, 0, 0);
+  Camera over;
+  over.over_ui = true;
+  over.clear = CameraClear::depth;
+  over.culling_mask = render_layers::bit(kOver);
+  over.viewport = {0.5f, 0, 0.5f, 1};  // the right half only
+  over.order = -5;  // over the UI whatever its order
+  list.cameras = {over, world};
+  ScreenQuad ui;  // the UI: green over everything
+  ui.w = 40;
+  ui.h = 20;
+  ui.tint = {0, 1, 0, 1};
+  list.screen_quads.push_back(ui);
+
+  Image img = draw(list, 40, 20);
+  EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.1f) << "the over-UI camera's box in front of the UI";
+  EXPECT_LT(difference(img.pixel(10, 10), {0, 1, 0}), 0.1f) << "left of its viewport the UI stays on top";
+  ScreenQuad overlay;  // a canvas of a higher order (a dialog, an advertisement) covers the box again
+  overlay.x = 28;
+  overlay.y = 8;
+  overlay.w = overlay.h = 4;
+  overlay.order = 10;
+  list.screen_quads.push_back(overlay);
+  img = draw(list, 40, 20);
+  EXPECT_LT(difference(img.pixel(30, 10), {1, 1, 1}), 0.1f) << "the higher canvas over the camera's layer";
+  EXPECT_LT(difference(img.pixel(34, 10), {0, 0, 1}), 0.2f) << "beside it the box still covers the lower UI";
+  EXPECT_EQ(r().stats().screen_quads, 2);
+  list.screen_quads.clear();
+  img = draw(list, 40, 20);
+  EXPECT_LT(difference(img.pixel(10, 10), {1, 0, 0}), 0.1f) << "the world camera draws layer 0 only";
+  EXPECT_LT(difference(img.pixel(30, 10), {0, 0, 1}), 0.1f);
+  r().destroy_mesh(box);
 }
 
 // A mirrored instance (the blade left of centre has scale x -1) and a camera given by a view

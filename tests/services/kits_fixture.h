@@ -87,7 +87,7 @@ class KitsTest : public ScreensTest {
         e.tfinger.y = (static_cast<float>(y) + 0.5f) / kH;
       }
       SDL_PushEvent(&e);
-      pump_sdl_events({}, kH, 1.0f);
+      pump_sdl_events({}, {kW, kH, kW, kH});
       run_frames(1);
     }
   }

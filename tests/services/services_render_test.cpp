@@ -8,6 +8,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_painter.h"
+#include "localisation/localStr.h"
 #include "services/kits_fixture.h"
 #include "services/service_manager.h"
 #include "services/zelmarAppLovin.h"
@@ -60,6 +61,18 @@ class ServicesRenderTest : public KitsTest {
   static bool near(color c, color want, float tol = 0.06f) {
     return std::abs(c.r - want.r) < tol && std::abs(c.g - want.g) < tol && std::abs(c.b - want.b) < tol;
   }
+  /// Pixels of `img` inside the label `o`'s box that are far from the pixel at the box's corner
+  /// (its background): the label's ink.
+  static int ink_in(const Image& img, Object* o) {
+    const Rect r = o->get_component<rect_transform>()->screen_rect();
+    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(kW - 1, static_cast<int>(r.x_max()));
+    const int y0 = std::max(0, kH - static_cast<int>(r.y_max())), y1 = std::min(kH - 1, kH - static_cast<int>(r.y));
+    const color back = img.pixel(x0, y0);
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += near(img.pixel(x, y), back, 0.3f) ? 0 : 1;
+    return n;
+  }
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<UiPainter> painter_;
@@ -101,6 +114,49 @@ TEST_F(ServicesRenderTest, ARewardedAdvertisementTheLeaderboardAndAnOfferCard) {
   Image ad = shoot("ad-rewarded.png");
   EXPECT_TRUE(near(ad.pixel(120, kH - 3), color::hex(0xffc23d))) << "the gold progress bar, part way";
   EXPECT_FALSE(near(ad.pixel(700, kH - 3), color::hex(0xffc23d))) << "not yet at its end";
+}
+
+// The rewarded advertisement and the board in Japanese and in Thai: the kits' labels drawn in
+// the language's face, their ink inside their boxes.
+TEST_F(ServicesRenderTest, TheRewardedAdvertisementAndTheBoardInJapaneseAndThai) {
+  for (int lang : {5, 11}) {
+    const std::string code(localStr::language_code(lang));
+    kits.reset();
+    World::get().reset();
+    make_kits(plain_network());
+    store.set_int("lang", lang);
+    load(5);
+    ASSERT_EQ(localStr::languageNum, lang);
+    kits->games.db().submit("Mika", "score", 1840);
+    kits->games.db().submit("\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", "score", 620);  // さくら
+    kits->games.init_service();
+    kits->games.confirm_sign_in("");
+    run_seconds(0.6f);
+    kits->games.report_score(980, "score");
+    kits->games.show_leaderboard("score");
+    run_frames(2);
+    Image board = shoot("leaderboard-" + code + ".png");
+    for (const char* name : {"title", "best", "rank"}) {
+      Object* o = find_in(kits->games.overlay(), name);
+      ASSERT_NE(o, nullptr) << name;
+      EXPECT_EQ(o->get_component<text>()->font, localStr::localFont) << code << " " << name;
+      EXPECT_GT(ink_in(board, o), 40) << code << " " << name << " shows nothing";
+    }
+    kits->games.close_view();
+
+    kits->ads.initialize([] {});
+    kits->ads.load(AdKind::rewarded, "00000000000000b2");
+    run_seconds(0.6f);
+    kits->ads.show(AdKind::rewarded, "00000000000000b2");
+    run_seconds(2);
+    Image ad = shoot("ad-rewarded-" + code + ".png");
+    Object* countdown = find_in(kits->ads.overlay(), "countdown");
+    std::string shown = localStr::getStr("ad_reward_in");
+    shown.replace(shown.find("{n}"), 3, "14");  // 15 s, 2 s in: the whole seconds left, rounded up
+    EXPECT_EQ(countdown->get_component<text>()->get_text(), shown);
+    EXPECT_GT(ink_in(ad, countdown), 40) << code << " countdown shows nothing";
+    kits->ads.clear();
+  }
 }
 
 }  // namespace

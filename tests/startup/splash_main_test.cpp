@@ -1,6 +1,7 @@
 // The splash: when the end of the clip is detected (the two thresholds, the reads within a frame),
 // that it is detected once, the second load 1.4 s later, and the ways out of a broken clip.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 
@@ -82,7 +83,7 @@ class SplashTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) World::get().frame(1.0f / 60);
   }
   std::string clip_file(const char* name, int fps, int count) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     EXPECT_TRUE(clip::write_file(path, clip::make_test_clip(32, 32, fps, count)));
     return path;
   }
@@ -186,7 +187,7 @@ TEST_F(SplashTest, BrokenClipsGoToTheGame) {
     std::string clip;
     int frames_allowed;
   };
-  std::string noise = ::testing::TempDir() + "noise.ogv";
+  std::string noise = ::testing::TempDir() + std::to_string(getpid()) + "_noise.ogv";
   clip::write_file(noise, std::vector<uint8_t>(2000, 0x55));
   const Case cases[] = {
       {"missing", "/nonexistent/splash.ogv", 1},

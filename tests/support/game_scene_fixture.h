@@ -44,12 +44,8 @@ class GameSceneTest : public ::testing::Test {
     androidEscapeBase::ar_focus.clear();
     bt_statue::hasNew = false;
     // The tower's statics outlive scenes (the blade reads them before the first rebuild).
-    map::column = 36;
-    map::row = 3;
-    map::gapY = 0.45f;
-    map::subGapY = 0;
-    map::sy = 0;
-    game::maxStageSub = 3;
+    map::reset_statics();
+    game::maxStageSub = game::kMaxStageSub;
     pointer::boost_cur(0);
     default_ads().clear();
     default_games_services().clear();

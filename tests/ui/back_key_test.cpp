@@ -46,6 +46,25 @@ TEST_F(BackKeyLayoutTest, BackOnTheMainScreenOpensTheQuitDialogAndBackAgainClose
   d->clear_quit();
 }
 
+TEST_F(BackKeyLayoutTest, BackOnTheRatingPromptAnswersLaterAndOnlyThenOpensTheQuitDialog) {
+  // The prompt opens on the way back to the main screen after stage 10 is cleared, before the main
+  // screen itself opens.
+  g().wasRate(false);
+  restage(10);
+  play_to_clear();
+  g().setToMain();
+  run_frames(1);
+  ASSERT_TRUE(ui_manager::isOpen("pop_rate"));
+  ASSERT_TRUE(ui_manager::isOpen("main"));
+  back();
+  EXPECT_FALSE(ui_manager::isOpen("pop_rate"));
+  EXPECT_TRUE(g().wasRate()) << "the back key said \"later\"";
+  EXPECT_FALSE(quit_dialog()->active_self());
+  EXPECT_EQ(stack_size(), 1u);
+  back();
+  EXPECT_TRUE(quit_dialog()->active_self()) << "the main screen alone: the quit dialog";
+}
+
 TEST_F(BackKeyLayoutTest, OnlyTheTopMemberActs) {
   pop_message::open("Hello");
   back();

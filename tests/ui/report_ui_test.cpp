@@ -11,6 +11,10 @@ class ReportUiTest : public ScreensTest {};
 TEST_F(ReportUiTest, ListsTheOpenScreensInDrawingOrder) {
   load();
   EXPECT_EQ(open_screens_json(), "[\"main\"]");
+  tap(control("main", "bt_statue"));
+  EXPECT_EQ(open_screens_json(), "[\"main\", \"collection\"]");
+  back();
+  EXPECT_EQ(open_screens_json(), "[\"main\"]");
   tap_at(open_field());
   EXPECT_EQ(open_screens_json(), "[\"game\", \"game/unpause\"]");
   g().st_play(game::en_play::over);

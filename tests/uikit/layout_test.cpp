@@ -127,3 +127,34 @@ TEST_F(UiTest, SafeAreaKeepsContentInsideTheDeviceSafeArea) {
 
 }  // namespace
 }  // namespace unveil::testing
+
+namespace unveil::testing {
+
+// The UI's world: the canvas centre at the origin, canvas::world_scale world units per unit, on
+// any screen size; setting a world position moves the pivot there, under a mirrored parent too.
+TEST_F(UiTest, WorldPositionMapsThePivotAndSettingItMovesThere) {
+  struct Case {
+    int w, h;
+    bool mirrored_parent;
+  };
+  for (Case c : {Case{720, 1280, false}, Case{1440, 2560, false}, Case{1080, 2400, true}}) {
+    screen(c.w, c.h);
+    Object* parent = rect(root, "parent", {0.5f, 1}, {0.5f, 1}, {0, -100}, {600, 900});
+    if (c.mirrored_parent) parent->set_local_scale({-1, 1, 1});
+    Object* o = rect(parent, "o", {0, 1}, {0.5f, 0.5f}, {150, -200}, {100, 50});
+    auto* rt = o->get_component<rect_transform>();
+    const float f = cv->scale_factor();
+    const Rect r = rt->screen_rect();
+    const vec3 p = rt->world_position();
+    EXPECT_NEAR(p.x, (r.center().x - c.w * 0.5f) / f / 128, 1e-4f) << c.w;
+    EXPECT_NEAR(p.y, (r.center().y - c.h * 0.5f) / f / 128, 1e-4f) << c.w;
+    EXPECT_GT(r.w, 0) << "a mirrored rectangle keeps a positive size";
+    rt->set_world_position({0.5f, -1.25f, 7});
+    EXPECT_NEAR(rt->world_position().x, 0.5f, 1e-4f) << c.w;
+    EXPECT_NEAR(rt->world_position().y, -1.25f, 1e-4f) << c.w;
+    destroy(parent);
+    frames();
+  }
+}
+
+}  // namespace unveil::testing

@@ -40,6 +40,20 @@ TEST_F(UiTest, RaycastSkipsHiddenNonBlockingAndClippedGraphics) {
   EXPECT_EQ(ui::raycast(p), b->object()) << "outside its mask a graphic is not hit";
 }
 
+TEST_F(UiTest, TheMouseHoversAButtonAndAFingerLeavesNoHoverBehind) {
+  button* b = make_button(root, "bt", {0, 0}, 120, nullptr);
+  const vec2 p = center_px(b->object());
+  input::queue_pointer_down(2, p);  // a tap by a finger: its position becomes the pointer's
+  frames(1);
+  input::queue_pointer_up(2, p);
+  frames(2);
+  ASSERT_EQ(input::mouse_position(), p);
+  EXPECT_FALSE(b->is_hovered());
+  input::queue_pointer_move(0, p + vec2(1, 0));  // the mouse comes by
+  frames(1);
+  EXPECT_TRUE(b->is_hovered());
+}
+
 TEST_F(UiTest, ButtonClicksOnceWhenReleasedInside) {
   int clicks = 0;
   button* b = make_button(root, "bt", {0, 0}, 120, &clicks);

@@ -1,6 +1,7 @@
 // Theora clips made by our encoder, decoded back: sizes, frame times, length, damage; the player
 // on the game's clock; the letterbox fit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +25,7 @@ namespace {
 using video_detail::Stream;
 
 std::string temp_clip(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   EXPECT_TRUE(clip::write_file(path, bytes));
   return path;
 }

@@ -6,7 +6,7 @@
 
 namespace unveil {
 namespace {
-enum class EventKind { down, move, up, key };
+enum class EventKind { down, move, up, cancel, key };
 struct Event {
   EventKind kind;
   int finger;
@@ -17,6 +17,8 @@ struct State {
   std::vector<Touch> touches;
   std::vector<int> keys_down;
   bool primary_down = false, primary_held = false, primary_up = false;
+  int primary = -1;  // the finger that holds the primary pointer, -1 while none does
+  bool mouse_last = true;
   vec2 mouse;
 };
 State& st() {
@@ -39,22 +41,41 @@ void input_begin_frame() {
   s.keys_down.clear();
   s.primary_down = s.primary_up = false;
   for (const Event& e : s.queue) {
+    if (e.kind != EventKind::key && e.kind != EventKind::cancel) s.mouse_last = e.finger == 0;
     switch (e.kind) {
       case EventKind::down:
         if (Touch* t = find(e.finger)) { t->phase = TouchPhase::began; t->position = e.pos; }
         else s.touches.push_back({e.finger, e.pos, TouchPhase::began});
-        if (e.finger == 0) { s.primary_down = true; s.primary_held = true; s.mouse = e.pos; }
+        // The first finger down while none holds the primary pointer takes it until it lifts (a
+        // second down of that finger, its lift lost, is a new press).
+        if (s.primary < 0 || s.primary == e.finger) {
+          s.primary = e.finger;
+          s.primary_down = true;
+          s.primary_held = true;
+          s.mouse = e.pos;
+        }
         break;
       case EventKind::move:
         if (Touch* t = find(e.finger)) {
           t->position = e.pos;
           if (t->phase != TouchPhase::began) t->phase = TouchPhase::moved;
         }
-        if (e.finger == 0) s.mouse = e.pos;
+        // A hovering mouse moves the pointer too; while a finger holds it, only that finger does.
+        if (e.finger == s.primary || (s.primary < 0 && e.finger == 0)) s.mouse = e.pos;
         break;
       case EventKind::up:
         if (Touch* t = find(e.finger)) { t->position = e.pos; t->phase = TouchPhase::ended; }
-        if (e.finger == 0) { s.primary_up = true; s.primary_held = false; s.mouse = e.pos; }
+        if (e.finger == s.primary) { s.primary = -1; s.primary_up = true; s.primary_held = false; s.mouse = e.pos; }
+        break;
+      case EventKind::cancel:
+        // A cancelled touch releases as a lift does, but leaves no click behind (its phase says so).
+        for (Touch& t : s.touches)
+          if ((e.finger < 0 || t.finger_id == e.finger) && t.phase != TouchPhase::ended) t.phase = TouchPhase::canceled;
+        if (s.primary >= 0 && (e.finger < 0 || e.finger == s.primary)) {
+          s.primary = -1;
+          s.primary_up = true;
+          s.primary_held = false;
+        }
         break;
       case EventKind::key:
         s.keys_down.push_back(e.finger);
@@ -70,6 +91,7 @@ bool get_mouse_button_down(int button) { return button == 0 && st().primary_down
 bool get_mouse_button(int button) { return button == 0 && st().primary_held; }
 bool get_mouse_button_up(int button) { return button == 0 && st().primary_up; }
 vec2 mouse_position() { return st().mouse; }
+bool mouse_moved_last() { return st().mouse_last; }
 const std::vector<Touch>& touches() { return st().touches; }
 int touch_count() { return static_cast<int>(st().touches.size()); }
 bool get_key_down(int key_code) {
@@ -79,6 +101,8 @@ bool get_key_down(int key_code) {
 void queue_pointer_down(int finger_id, vec2 p) { st().queue.push_back({EventKind::down, finger_id, p}); }
 void queue_pointer_move(int finger_id, vec2 p) { st().queue.push_back({EventKind::move, finger_id, p}); }
 void queue_pointer_up(int finger_id, vec2 p) { st().queue.push_back({EventKind::up, finger_id, p}); }
+void queue_pointer_cancel(int finger_id) { st().queue.push_back({EventKind::cancel, finger_id, {}}); }
+void queue_cancel_all() { st().queue.push_back({EventKind::cancel, -1, {}}); }
 void queue_key_down(int key_code) { st().queue.push_back({EventKind::key, key_code, {}}); }
 void reset() { st() = State{}; }
 }  // namespace input

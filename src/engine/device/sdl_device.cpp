@@ -55,6 +55,7 @@ SafeArea SdlDevice::safe_area() const {
 }
 
 std::string SdlDevice::system_language() const {
+  if (!locale_.empty()) return language_name_for_locale(locale_);
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     std::string name = "Unknown";
     for (const SDL_Locale* l = locales; l->language && name == "Unknown"; ++l) {
@@ -68,6 +69,23 @@ std::string SdlDevice::system_language() const {
   const char* lang = std::getenv("LANG");
   return language_name_for_locale(lang ? lang : "");
 }
+
+std::string SdlDevice::locale() const {
+  if (!locale_.empty()) return locale_;
+  std::string found;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales->language) {
+      found = locales->language;
+      if (locales->country) found += std::string("_") + locales->country;
+    }
+    SDL_free(locales);
+  }
+  if (found.empty())
+    if (const char* lang = std::getenv("LANG")) found = lang;
+  return found;
+}
+
+numtext::number_format SdlDevice::number_format() const { return number_format_for_locale(locale()); }
 
 bool SdlDevice::network_reachable() const {
   if (offline_) return false;

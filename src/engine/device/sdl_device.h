@@ -21,6 +21,8 @@ class SdlDevice final : public Device {
   SafeArea safe_area() const override;
   /// From SDL's preferred locales, else $LANG; see language_name_for_locale.
   std::string system_language() const override;
+  /// From the same locale as the language.
+  numtext::number_format number_format() const override;
   /// An interface other than loopback that is up and has an address; re-checked at most once a second.
   bool network_reachable() const override;
   std::string version() const override;
@@ -34,8 +36,14 @@ class SdlDevice final : public Device {
   void set_window_size(int width, int height);
   /// Reports no network whatever the interfaces say (the --offline option).
   void set_offline(bool on) { offline_ = on; }
+  /// A locale ("ja", "zh-Hant", "de_DE") that stands in for the machine's: the language and the
+  /// number format follow it. Empty gives the machine's back.
+  void set_locale(std::string locale) { locale_ = std::move(locale); }
 
  private:
+  /// The locale SDL reports first ("de_DE"), or $LANG's; the override when one is set.
+  std::string locale() const;
+  std::string locale_;
   int frame_rate_ = -1;
   bool keep_awake_ = true;
   int width_ = 720;

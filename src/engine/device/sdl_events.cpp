@@ -21,10 +21,12 @@ int finger_id(SDL_FingerID f) {
 }
 }  // namespace
 
-void pump_sdl_events(const SdlEventSink& sink, int window_height, float scale) {
-  auto to_pixels = [&](int x, int y) {
-    return vec2{static_cast<float>(x) * scale, static_cast<float>(window_height) - static_cast<float>(y) * scale};
-  };
+void pump_sdl_events(const SdlEventSink& sink, const InputSpace& space) {
+  const float w = static_cast<float>(space.pixel_width), h = static_cast<float>(space.pixel_height);
+  // Window coordinates to pixels, per axis: a drawable rounds each side on its own.
+  const float sx = space.window_width > 0 ? w / static_cast<float>(space.window_width) : 1.0f;
+  const float sy = space.window_height > 0 ? h / static_cast<float>(space.window_height) : 1.0f;
+  auto to_pixels = [&](int x, int y) { return vec2{static_cast<float>(x) * sx, h - static_cast<float>(y) * sy}; };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -45,9 +47,10 @@ void pump_sdl_events(const SdlEventSink& sink, int window_height, float scale) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        int w = 0, h = 0;
-        if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
-        vec2 p = to_pixels(static_cast<int>(e.tfinger.x * static_cast<float>(w)), static_cast<int>(e.tfinger.y * static_cast<float>(h)));
+        // Touches SDL makes from the mouse repeat what the mouse events already said.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        // Finger coordinates are shares of the window, so they map onto the drawable directly.
+        vec2 p{e.tfinger.x * w, h - e.tfinger.y * h};
         int id = finger_id(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) input::queue_pointer_down(id, p);
         else if (e.type == SDL_FINGERUP) input::queue_pointer_up(id, p);
@@ -69,6 +72,8 @@ void pump_sdl_events(const SdlEventSink& sink, int window_height, float scale) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
+            // Fingers and buttons held now may never report their lift: let go of them all.
+            input::queue_cancel_all();
             if (sink.application_pause) sink.application_pause(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL's event queue into the game's input events and application notifications. The mouse
 // is reported as touch finger 0 (so the game behaves as on a phone); real touches keep their own
-// ids from 1 up; Escape (and Android's back) is key 27.
+// ids from 1 up; Escape (and Android's back) is key 27. Each press counts once: the mouse events SDL
+// makes from a touch, and the touches it makes from the mouse, are dropped. Losing focus cancels
+// every touch and the held button.
 #include <functional>
 
 namespace unveil {
@@ -18,8 +20,14 @@ struct SdlEventSink {
   std::function<void(bool backspace)> edit_key;
 };
 
-/// Drains SDL's queue. `window_height` is the drawable height in pixels (input y points up).
-/// `scale` converts window coordinates to drawable pixels (high-DPI windows).
-void pump_sdl_events(const SdlEventSink& sink, int window_height, float scale);
+/// The window as input sees it: its drawable in pixels and its size in SDL's window coordinates
+/// (smaller on high-DPI displays).
+struct InputSpace {
+  int pixel_width = 0, pixel_height = 0;
+  int window_width = 0, window_height = 0;
+};
+
+/// Drains SDL's queue. Mouse and touch positions land on the same drawable pixels, y up.
+void pump_sdl_events(const SdlEventSink& sink, const InputSpace& space);
 
 }  // namespace unveil

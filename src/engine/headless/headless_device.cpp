@@ -1,6 +1,7 @@
 #include "engine/headless/headless_device.h"
 
 #include "engine/core/installed.h"
+#include "engine/device/locale_language.h"
 #include "engine/device/web_url.h"
 
 namespace unveil {
@@ -20,6 +21,11 @@ bool HeadlessDevice::open_url(std::string_view url) {
   }
   opened_.emplace_back(url);
   return true;
+}
+
+void HeadlessDevice::set_locale(std::string_view locale) {
+  language_ = language_name_for_locale(locale);
+  number_format_ = number_format_for_locale(locale);
 }
 
 void HeadlessDevice::set_screen(int width, int height) {

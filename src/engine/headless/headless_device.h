@@ -18,6 +18,7 @@ class HeadlessDevice final : public Device {
   int screen_height() const override { return height_; }
   SafeArea safe_area() const override { return safe_area_; }
   std::string system_language() const override { return language_; }
+  numtext::number_format number_format() const override { return number_format_; }
   bool network_reachable() const override { return reachable_; }
   std::string version() const override { return version_; }
   /// Records http/https addresses in opened_urls() and returns true; refuses (and logs) the rest.
@@ -30,6 +31,9 @@ class HeadlessDevice final : public Device {
   void set_screen(int width, int height);
   void set_safe_area(SafeArea area) { safe_area_ = area; }
   void set_system_language(std::string name) { language_ = std::move(name); }
+  void set_number_format(numtext::number_format f) { number_format_ = std::move(f); }
+  /// Both of the above from a locale ("ja", "zh-Hant", "de_DE").
+  void set_locale(std::string_view locale);
   void set_network_reachable(bool on) { reachable_ = on; }
   void set_version(std::string v) { version_ = std::move(v); }
   void set_platform_name(std::string name) { platform_ = std::move(name); }
@@ -43,6 +47,7 @@ class HeadlessDevice final : public Device {
   int height_ = 1280;
   SafeArea safe_area_{0, 0, 720, 1280};
   std::string language_ = "English";
+  numtext::number_format number_format_;
   bool reachable_ = false;
   std::string version_;  // the build's, until a test sets another
   std::string platform_ = "linux";

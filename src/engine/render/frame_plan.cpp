@@ -97,7 +97,12 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
   order.clear();
   for (const Camera& c : list.cameras)
     if (c.enabled) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->order < b->order; });
+  // Drawing order: the cameras under the UI, then (after the screen quads) those over it.
+  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) {
+    if (a->over_ui != b->over_ui) return !a->over_ui;
+    if (a->over_ui && a->ui_order != b->ui_order) return a->ui_order < b->ui_order;
+    return a->order < b->order;
+  });
 
   for (const Camera* cam : order) {
     if (camera_count == out.cameras.size()) out.cameras.emplace_back();
@@ -113,7 +118,7 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 
     // Shadow casters: only what this camera shows casts, so cameras that look at different
     // layers (a gallery of statues at one spot) do not shade each other's objects.
-    if (list.light.shadows) {
+    if (list.light.shadows && cam->shadows) {
       const CameraPlan* prev = nullptr;
       for (size_t k = camera_count - 1; k-- > 0;)
         if (out.cameras[k].rect.w > 0 && out.cameras[k].rect.h > 0) {
@@ -205,13 +210,25 @@ RenderStats plan_stats(const RenderList& list, const Plan& plan, const MeshTrian
       ++s.video_quads;
       s.triangles += 2;
     }
-  // Screen quads: one call per run of quads that share a texture.
+  // Screen quads: one call per run of quads that share a texture, runs broken where an over-UI
+  // camera draws between them.
+  std::vector<size_t> breaks;
+  size_t at = 0;
+  for (const CameraPlan& cp : plan.cameras)
+    if (cp.camera->over_ui) breaks.push_back(at = quads_up_to(list, at, cp.camera->ui_order));
   for (size_t i = 0; i < list.screen_quads.size(); ++i) {
-    if (i == 0 || !(list.screen_quads[i].texture == list.screen_quads[i - 1].texture)) ++s.draw_calls;
+    bool cut = std::find(breaks.begin(), breaks.end(), i) != breaks.end();
+    if (i == 0 || cut || !(list.screen_quads[i].texture == list.screen_quads[i - 1].texture)) ++s.draw_calls;
     ++s.screen_quads;
     s.triangles += 2;
   }
   return s;
+}
+
+size_t quads_up_to(const RenderList& list, size_t from, int ui_order) {
+  size_t i = from;
+  while (i < list.screen_quads.size() && list.screen_quads[i].order <= ui_order) ++i;
+  return i;
 }
 
 }  // namespace unveil::render_detail

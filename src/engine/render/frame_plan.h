@@ -47,7 +47,7 @@ struct CameraPlan {
 
 struct Plan {
   std::vector<Instance> instances;
-  std::vector<CameraPlan> cameras;  ///< enabled cameras in drawing order
+  std::vector<CameraPlan> cameras;  ///< enabled cameras in drawing order (over-UI ones last)
   int skipped = 0;
 
   // Scratch space for sorting, kept to avoid allocations.
@@ -71,6 +71,10 @@ void build_plan(const RenderList& list, int width, int height, const MeshTriangl
 
 /// Whether the upper 3x3 of `m` flips handedness.
 bool flips_handedness(const mat4& m);
+
+/// The end of the screen quads from `from` on that belong to canvases up to `ui_order`: what an
+/// over-UI camera with that order draws over.
+size_t quads_up_to(const RenderList& list, size_t from, int ui_order);
 
 /// What drawing the plan costs, as RenderStats counts it: shadow passes, backgrounds, batches,
 /// particles, and screen quads (one call per run of quads sharing a texture).

@@ -269,16 +269,28 @@ class GlRenderer final : public Renderer {
     upload_sprites(list);
 
     bool shadow_on = false;
+    // The video goes under the UI; the screen quads are drawn up to each over-UI camera's canvas
+    // order before it, and the rest after the last camera.
+    bool video_drawn = false;
+    size_t quads_drawn = 0;
+    auto draw_ui_until = [&](size_t end) {
+      if (!video_drawn) {
+        int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
+        stats_.draw_calls += video_calls;
+        stats_.video_quads += video_calls;
+        video_drawn = true;
+      }
+      draw_screen_quads(list, quads_drawn, end);
+      quads_drawn = std::max(quads_drawn, end);
+    };
     for (const CameraPlan& cp : plan_.cameras) {
+      if (cp.camera->over_ui) draw_ui_until(render_detail::quads_up_to(list, quads_drawn, cp.camera->ui_order));
       if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
       if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
       glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
       draw_camera(list, cp, shadow_on);
     }
-    int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
-    stats_.draw_calls += video_calls;
-    stats_.video_quads += video_calls;
-    draw_screen_quads(list);
+    draw_ui_until(list.screen_quads.size());
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
   }
@@ -600,10 +612,12 @@ class GlRenderer final : public Renderer {
     }
   }
 
-  void draw_screen_quads(const RenderList& list) {
-    if (list.screen_quads.empty()) return;
+  /// The screen quads [begin, end).
+  void draw_screen_quads(const RenderList& list, size_t begin, size_t end) {
+    if (begin >= end) return;
     screen_verts_.clear();
-    for (const ScreenQuad& q : list.screen_quads) {
+    for (size_t k = begin; k < end; ++k) {
+      const ScreenQuad& q = list.screen_quads[k];
       auto v = [&](float x, float y, float u, float t) {
         screen_verts_.push_back({{x, y}, {u, t}, {q.tint.r, q.tint.g, q.tint.b, q.tint.a}});
       };
@@ -626,14 +640,14 @@ class GlRenderer final : public Renderer {
     glBindBuffer(GL_ARRAY_BUFFER, screen_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screen_verts_.size() * sizeof(ScreenVertex)),
                  screen_verts_.data(), GL_STREAM_DRAW);
-    size_t run = 0;
-    for (size_t i = 1; i <= list.screen_quads.size(); ++i) {
-      if (i < list.screen_quads.size() && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
+    size_t run = begin;
+    for (size_t i = begin + 1; i <= end; ++i) {
+      if (i < end && list.screen_quads[i].texture == list.screen_quads[run].texture) continue;
       GLuint tex = texture_of(list.screen_quads[run].texture);
       const bool coverage = tex && texture_info_[tex].format == TextureFormat::coverage8;
       glUniform1i(programs_.screen.has_texture, !tex ? 0 : coverage ? 2 : 1);
       glBindTexture(GL_TEXTURE_2D, tex);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run * 6), static_cast<GLsizei>((i - run) * 6));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>((run - begin) * 6), static_cast<GLsizei>((i - run) * 6));
       ++stats_.draw_calls;
       stats_.screen_quads += static_cast<int>(i - run);
       stats_.triangles += 2 * static_cast<int>(i - run);

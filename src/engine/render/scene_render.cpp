@@ -100,6 +100,9 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
       v.viewport = cam->rect();
       v.culling_mask = cam->culling_mask;
       v.order = cam->depth;
+      v.over_ui = cam->over_ui;
+      v.ui_order = cam->ui_order;
+      v.shadows = cam->shadows;
       v.clear = cam->clear;
       v.background_top = cam->background_top;
       v.background_bottom = cam->background_bottom;

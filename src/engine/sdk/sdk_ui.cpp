@@ -20,6 +20,7 @@ std::vector<Ticker>& tickers() {
 int g_next_token = 1;
 std::function<std::string(std::string_view)> g_texts;
 std::function<void(Object*, std::function<void()>)> g_back_hook;
+std::function<void(text*)> g_label_hook;
 
 /// The kits' clock: runs every frame, paused game or not.
 class sdk_host : public Behaviour<sdk_host> {
@@ -116,6 +117,7 @@ text* label(Object* parent, std::string_view name, const Place& p, std::string_v
   tx->alignment = a;
   tx->shrink_to_fit = true;
   tx->set_text(s);
+  if (g_label_hook) g_label_hook(tx);
   return tx;
 }
 
@@ -137,6 +139,8 @@ button* push_button(Object* parent, std::string_view name, const Place& p, std::
 }
 
 void set_texts(std::function<std::string(std::string_view)> lookup) { g_texts = std::move(lookup); }
+
+void set_label_hook(std::function<void(text*)> hook) { g_label_hook = std::move(hook); }
 
 std::string tr(std::string_view code) { return g_texts ? g_texts(code) : std::string(code); }
 

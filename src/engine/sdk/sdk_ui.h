@@ -44,6 +44,9 @@ button* push_button(Object* parent, std::string_view name, const Place& p, std::
 /// The kits' texts come from the game's string table (set by the program); without one, the code
 /// itself shows. "{n}" in a text is replaced by `n`.
 void set_texts(std::function<std::string(std::string_view code)> lookup);
+/// What every label the kits make is given when made (set by the program: the current language's
+/// font, so each script draws in its own face); without a hook, the kits' own face.
+void set_label_hook(std::function<void(text* label)> hook);
 std::string tr(std::string_view code);
 std::string tr(std::string_view code, long long n);
 

@@ -233,7 +233,7 @@ void event_system::update() {
   }
 
   button* over = nullptr;
-  if (hover && touches.empty()) {
+  if (hover && touches.empty() && input::mouse_moved_last()) {  // a finger leaves no hover behind
     Object* hit = ui::raycast(input::mouse_position());
     over = hit ? button_above(hit) : nullptr;
   }

@@ -81,6 +81,39 @@ Rect rect_transform::screen_rect() const {
   return ui_detail::node_of(*object(), n) ? n.screen : Rect{};
 }
 
+namespace {
+/// The outermost canvas above `o` (the one that lays it out), or null.
+const canvas* root_canvas_of(const Object& o) {
+  const canvas* root = nullptr;
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto* c = p->get_component<canvas>()) root = c;
+  return root;
+}
+}  // namespace
+
+vec3 rect_transform::world_position() const {
+  ui_detail::Node n;
+  if (!object() || !ui_detail::node_of(*object(), n)) return {};
+  const canvas* c = root_canvas_of(*object());
+  // Scaling about the pivot leaves it in place: its pixel is the node's transform of it.
+  vec2 px = n.xform.apply(vec2{n.local.x + pivot.x * n.local.w, n.local.y + pivot.y * n.local.h});
+  vec2 half = ui_detail::screen_size() * 0.5f;
+  float k = c->world_scale / n.units_to_px;
+  return {(px.x - half.x) * k, (px.y - half.y) * k, 0};
+}
+
+void rect_transform::set_world_position(vec3 p) {
+  Object* o = object();
+  ui_detail::Node parent;
+  if (!o || !o->parent() || !ui_detail::node_of(*o->parent(), parent)) return;
+  const canvas* c = root_canvas_of(*o);
+  if (c->world_scale <= 0 || parent.xform.scale.x == 0 || parent.xform.scale.y == 0) return;
+  vec3 now = world_position();
+  float px_per_world = parent.units_to_px / c->world_scale;
+  anchored_position = anchored_position + vec2((p.x - now.x) * px_per_world / parent.xform.scale.x,
+                                               (p.y - now.y) * px_per_world / parent.xform.scale.y);
+}
+
 // ---------------------------------------------------------------------------------------------
 // canvas, safe_area
 

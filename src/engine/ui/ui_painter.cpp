@@ -17,6 +17,7 @@ using ui_detail::ShapeAtlas;
 struct UiPainter::Emit {
   RenderList& list;
   float sx = 1, sy = 1;  // layout pixels to target pixels
+  int order = 0;         // the sort order of the canvas being painted
 
   /// One quad, clipped to `clip` with its uv cut to match. v0 is the texture's top row.
   void quad(const Rect& r, float u0, float v0, float u1, float v1, color tint, TextureId tex, const Rect& clip) {
@@ -36,6 +37,7 @@ struct UiPainter::Emit {
     q.u1 = u0 + (u1 - u0) * fu1;
     q.v0 = v0 + (v1 - v0) * fvt;
     q.v1 = v0 + (v1 - v0) * fvb;
+    q.order = order;
     list.screen_quads.push_back(q);
   }
 };
@@ -127,7 +129,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
       e.sx = width / screen.x;
       e.sy = height / screen.y;
     }
-    ui_detail::walk_all([&](const Node& n) {
+    auto visit = [&](const Node& n) {
       if (n.clip.w <= 0 || n.clip.h <= 0) return false;
       Object* o = n.object;
       for (size_t i = 0; i < o->component_count(); ++i) {
@@ -137,7 +139,11 @@ void UiPainter::paint(RenderList& list, int width, int height) {
         else if (auto* t = component_cast<text>(c)) paint_text(n, *t, e);
       }
       return true;
-    });
+    };
+    for (canvas* cv : ui_detail::active_canvases()) {
+      e.order = cv->sort_order;
+      ui_detail::walk(*cv, visit);
+    }
     if (!atlas_full_) break;
     if (attempt == 0) {
       shapes_.clear_glyphs();
@@ -175,7 +181,7 @@ void UiPainter::paint_image(const Node& n, const image& img, Emit& e) {
   if ((img.fill == image::fill_method::horizontal || img.fill == image::fill_method::vertical) &&
       (clip.w <= 0 || clip.h <= 0))
     return;
-  const float px_scale = std::min(n.xform.scale.x, n.xform.scale.y);
+  const float px_scale = std::min(std::fabs(n.xform.scale.x), std::fabs(n.xform.scale.y));
   const Sprite& s = img.sprite;
 
   if (img.fill == image::fill_method::radial && s.kind != Sprite::Kind::icon && s.kind != Sprite::Kind::texture) {
@@ -233,7 +239,8 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   const TextEntry* te = text_entry(t, n);
   if (!te) return;
   const ui_detail::TextLayout& L = te->layout;
-  const float kx = n.xform.scale.x / n.units_to_px, ky = n.xform.scale.y / n.units_to_px;
+  // Mirrored rows keep their glyphs readable: only the rectangle flips.
+  const float kx = std::fabs(n.xform.scale.x) / n.units_to_px, ky = std::fabs(n.xform.scale.y) / n.units_to_px;
   float w = L.width * kx, h = L.height * ky;
   const Rect& R = n.screen;
   int ah = text_align_h(t.alignment), av = text_align_v(t.alignment);

@@ -13,7 +13,13 @@ struct Xform {
   vec2 offset{0, 0};
   vec2 scale{1, 1};
   vec2 apply(vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
-  Rect apply(const Rect& r) const { return {offset.x + scale.x * r.x, offset.y + scale.y * r.y, scale.x * r.w, scale.y * r.h}; }
+  /// A mirrored node (negative scale) still gets a rectangle of positive size.
+  Rect apply(const Rect& r) const {
+    float x = offset.x + scale.x * r.x, y = offset.y + scale.y * r.y, w = scale.x * r.w, h = scale.y * r.h;
+    if (w < 0) { x += w; w = -w; }
+    if (h < 0) { y += h; h = -h; }
+    return {x, y, w, h};
+  }
 };
 
 struct Node {

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/math.h"
+#include "engine/store/memory_prefs.h"
