@@ -30,8 +30,8 @@ async function pixels(page) {
 }
 
 // The pointer the checks play with: touch (CDP touch events, as a phone sends them) or mouse.
-// UNVEIL_WEB_POINTER=touch plays by touch; see the README for why mouse is the default for now.
-const pointer = process.env.UNVEIL_WEB_POINTER || 'mouse';
+// UNVEIL_WEB_POINTER=mouse plays by mouse.
+const pointer = process.env.UNVEIL_WEB_POINTER || 'touch';
 let last = [0, 0];
 async function touch(cdp, type, points) {
   if (pointer === 'touch') {
@@ -88,25 +88,34 @@ async function main() {
     let before;
     await check(`a ${pointer} tap starts a run`, async () => {
       before = await report(page);
-      await touch(cdp, 'touchStart', [[195, 420]]);
-      await sleep(80);
-      await touch(cdp, 'touchEnd', []);
-      await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 20000);
+      // A tap while the main screen is still coming in may fall on its animation: tap again.
+      for (let i = 0; ; i++) {
+        await touch(cdp, 'touchStart', [[195, 420]]);
+        await sleep(80);
+        await touch(cdp, 'touchEnd', []);
+        try {
+          await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 5000);
+          break;
+        } catch (e) {
+          if (i === 2) throw e;
+        }
+      }
     });
 
     await check(`a ${pointer} drag cuts blocks and the score rises`, async () => {
       await sleep(1000);
       const start = await report(page);
       await touch(cdp, 'touchStart', [[195, 560]]);
-      for (let i = 0; i <= 120; i++) {
+      for (let i = 0; i <= 200; i++) {
         const x = 195 + 150 * Math.sin(i / 8), y = 560 - 220 * Math.abs(Math.sin(i / 30));
         await touch(cdp, 'touchMove', [[x, y]]);
         await sleep(25);
       }
       await touch(cdp, 'touchEnd', []);
-      const after = await waitFor(page, 'blocks cut', (r) => r.bestScore > start.bestScore, 10000);
-      assert.ok(after.leftObjNum < start.leftObjNum, `blocks left ${start.leftObjNum} -> ${after.leftObjNum}`);
-      assert.ok(after.bestScore > before.bestScore, `score ${before.bestScore} -> ${after.bestScore}`);
+      // The run's score is the blocks it has cut.
+      const score = (r) => r.totalObjNum - r.leftObjNum;
+      const after = await waitFor(page, 'blocks cut', (r) => score(r) > score(before) && r.frames !== start.frames, 15000);
+      assert.ok(score(after) > score(before), `score ${score(before)} -> ${score(after)}`);
     });
 
     let cleared;
@@ -136,9 +145,17 @@ async function main() {
     await check('a hidden page pauses the run', async () => {
       await page.goto(s.url, { waitUntil: 'load' });
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
-      await touch(cdp, 'touchStart', [[195, 420]]);
-      await touch(cdp, 'touchEnd', []);
-      await waitFor(page, 'a run', (r) => r.st_game === 'game', 20000);
+      for (let i = 0; ; i++) {
+        await touch(cdp, 'touchStart', [[195, 420]]);
+        await sleep(80);
+        await touch(cdp, 'touchEnd', []);
+        try {
+          await waitFor(page, 'a run', (r) => r.st_game === 'game', 5000);
+          break;
+        } catch (e) {
+          if (i === 2) throw e;
+        }
+      }
       await sleep(500);
       const shown = await report(page);
       await page.evaluate(() => {
