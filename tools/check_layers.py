@@ -20,7 +20,8 @@ def allowed(folder: str, bracket: str, name: str) -> bool:
     if bracket == "<":
         # The standard library's headers have plain names: <vector>, <cmath>. Anything with a
         # dot or a folder (<SDL.h>, <GLES3/gl3.h>, <sqlite3.h>) is a backend's.
-        return "." not in name and "/" not in name
+        # <experimental/...> is the standard library's too (older libc++ keeps coroutines there).
+        return "." not in name and ("/" not in name or name.startswith("experimental/"))
     top = name.split("/", 1)[0]
     if folder == "platform":
         return top == "platform"
