@@ -8,25 +8,18 @@
 #include "content/ui_style.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_place.h"
 
 namespace unveil::ui_build {
 
-/// Where a rectangle sits in its parent (see rect_transform).
-struct Place {
-  vec2 amin{0.5f, 0.5f}, amax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-  vec2 pos{0, 0}, size{100, 100};
-};
-/// A point anchor: `anchor` in the parent, the rectangle's `pivot` at `pos` from it.
-Place at(vec2 anchor, vec2 pos, vec2 size, vec2 pivot = {-1, -1});
-/// Stretched over the parent, inset by `inset` on every side.
-Place fill(float inset = 0);
-/// A band across the parent's width at its top (y from the top edge down to the band's top).
-Place top_band(float from_top, float height, float side_inset = 0);
-Place bottom_band(float from_bottom, float height, float side_inset = 0);
+using ui_place::Place;
+using ui_place::at;
+using ui_place::fill;
+using ui_place::top_band;
+using ui_place::bottom_band;
+using ui_place::node;
+using ui_place::paint;
 
-Object* node(Object* parent, std::string_view name, const Place& p);
-/// A plain image on `o`; `blocks` decides whether it stops touches.
-image* paint(Object* o, color c, Sprite s = {}, bool blocks = false);
 /// A full-screen dim that blocks touches to what lies below.
 Object* dim(Object* parent, std::string_view name = "dim");
 /// A container with a soft shadow and a rounded face; its content goes under the returned object.

@@ -5,66 +5,29 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/offscreen_shots.h"
 #include "collection/bt_statue.h"
 #include "collection/ui_statue.h"
 #include "engine/core/world.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/ui/ui_painter.h"
 #include "ui/ui_fixture.h"
 
 namespace unveil::testing {
 namespace {
 
-std::string shot_path(const std::string& name) {
-  const char* dir = std::getenv("UNVEIL_UI_SHOTS");
-  std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
-  if (!d.empty() && d.back() != '/') d += '/';
-  return d + name;
-}
-
 class CollectionRenderTest : public ScreensTest {
  protected:
-  static constexpr int kW = 720, kH = 1280;
+  static constexpr int kW = OffscreenShots::kW, kH = OffscreenShots::kH;
 
   void SetUp() override {
     ScreensTest::SetUp();
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    std::string why;
-    context_ = GlContext::create(o, &why);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
-    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
-    install_renderer(renderer_.get());
-    painter_ = std::make_unique<UiPainter>(*renderer_);
+    if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
   }
   void TearDown() override {
     ScreensTest::TearDown();
-    painter_.reset();
-    install_renderer(nullptr);
-    renderer_.reset();
-    context_.reset();
+    shots_.close();
   }
-  /// Draws the current frame; writes it as a PNG unless `name` is empty.
-  Image shoot(const std::string& name) {
-    RenderList list;
-    fill_render_list(list);
-    painter_->paint(list, kW, kH);
-    renderer_->begin_frame(kW, kH);
-    renderer_->submit(list);
-    renderer_->end_frame();
-    Image img;
-    EXPECT_TRUE(renderer_->read_pixels(img));
-    if (!name.empty()) {
-      EXPECT_TRUE(write_png(img, shot_path(name)));
-    }
-    return img;
-  }
-  std::unique_ptr<GlContext> context_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<UiPainter> painter_;
+  Image shoot(const std::string& name) { return shots_.shoot(name); }
+  OffscreenShots shots_;
 };
 
 TEST_F(CollectionRenderTest, WonStatuesInTheirVariantsAndVeiledOnesBelow) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "app/options.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
@@ -34,32 +35,8 @@ TEST(LangOption, TakesLanguageCodesAndRejectsTheRest) {
 
 /// The program's --report, run headless for a few frames with `args` added.
 std::string report(std::vector<std::string> args) {
-  std::error_code ec;
-  const std::string bin = std::getenv("UNVEIL_BIN")
-                              ? std::getenv("UNVEIL_BIN")
-                              : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
-  args.insert(args.begin(), {bin, "--headless", "--frames", "3", "--report"});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
-  return text;
+  args.insert(args.begin(), {"--headless", "--frames", "3", "--report"});
+  return testing::run_program(args).out;
 }
 
 TEST(LangOption, TheProgramRunsInItUntilThePlayerHasChosen) {

@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/offscreen_shots.h"
 #include "content/ui_style.h"
 #include "engine/headless/headless_device.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/ui/ui_painter.h"
 #include "localisation/localStr.h"
 #include "platform/device.h"
 #include "ui/ui_fixture.h"
@@ -18,53 +16,25 @@ namespace {
 
 class LangRenderTest : public ScreensTest {
  protected:
-  static constexpr int kW = 720, kH = 1280;
+  static constexpr int kW = OffscreenShots::kW, kH = OffscreenShots::kH;
 
   void SetUp() override {
     ScreensTest::SetUp();
     install_device(&dev);
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    std::string why;
-    context_ = GlContext::create(o, &why);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
-    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
-    install_renderer(renderer_.get());
-    painter_ = std::make_unique<UiPainter>(*renderer_);
+    if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
   }
   void TearDown() override {
     ScreensTest::TearDown();
-    painter_.reset();
-    install_renderer(nullptr);
-    renderer_.reset();
-    context_.reset();
+    shots_.close();
     install_device(nullptr);
   }
-  Image shoot(const std::string& name) {
-    RenderList list;
-    fill_render_list(list);
-    painter_->paint(list, kW, kH);
-    renderer_->begin_frame(kW, kH);
-    renderer_->submit(list);
-    renderer_->end_frame();
-    Image img;
-    EXPECT_TRUE(renderer_->read_pixels(img));
-    const char* dir = std::getenv("UNVEIL_UI_SHOTS");
-    std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
-    if (!d.empty() && d.back() != '/') d += '/';
-    EXPECT_TRUE(write_png(img, d + name));
-    return img;
-  }
+  Image shoot(const std::string& name) { return shots_.shoot(name); }
   static bool near(color a, color b) {
     return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f && std::abs(a.b - b.b) < 0.06f;
   }
 
   HeadlessDevice dev;
-  std::unique_ptr<GlContext> context_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<UiPainter> painter_;
+  OffscreenShots shots_;
 };
 
 TEST_F(LangRenderTest, TheMainScreenInThreeScriptsAndTheChoiceWithTheCurrentOneMarked) {

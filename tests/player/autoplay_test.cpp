@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "app/autoplay.h"
 #include "collection/util.h"
 #include "engine/core/world.h"
@@ -92,40 +93,19 @@ void drop_field(std::string& text, const std::string& key) {
   if (w != std::string::npos) text.erase(w, text.find(',', w) + 2 - w);
 }
 
-/// The program's --report of a seeded headless autoplay run (no shell).
-std::string seeded_report(const std::string& bin, const std::string& dir, const char* input = "mouse") {
+/// The program's --report of a seeded headless autoplay run.
+std::string seeded_report(const std::string& dir, const char* input = "mouse") {
   std::filesystem::remove_all(dir);
-  std::vector<std::string> args = {bin, "--headless", "--autoplay", "--autoplay-input", input, "--seed", "5",
-                                   "--frames", "2400", "--report", "--data-dir", dir};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (spawned == 0) waitpid(pid, &status, 0);
+  std::string out = testing::run_program({"--headless", "--autoplay", "--autoplay-input", input, "--seed", "5",
+                                          "--frames", "2400", "--report", "--data-dir", dir})
+                        .out;
   std::filesystem::remove_all(dir);
-  return text;
+  return out;
 }
 
 TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
   // The program sits next to the test binary unless UNVEIL_BIN names it.
-  std::error_code ec;
-  std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
-                                              : (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
+  const std::string bin = testing::program_path();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
   const std::string dir = (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice." + std::to_string(getpid()))).string();
   // Wall times aside, a seeded run reports the same every time.
@@ -134,14 +114,14 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
     drop_field(text, "first_frame_seconds");
     return text;
   };
-  const std::string raw = seeded_report(bin, dir);
+  const std::string raw = seeded_report(dir);
   EXPECT_NE(raw.find("\"first_frame_seconds\": "), std::string::npos) << "drawn or not, the first frame is timed: " << raw;
   const std::string first = stable(raw);
   ASSERT_NE(first.find("\"autoplay_stages_cleared\": "), std::string::npos) << first;
   EXPECT_EQ(first.find("\"autoplay_stages_cleared\": 0"), std::string::npos) << first;
-  EXPECT_EQ(stable(seeded_report(bin, dir)), first);
+  EXPECT_EQ(stable(seeded_report(dir)), first);
   // By touch the player plays the very same game.
-  std::string by_touch = stable(seeded_report(bin, dir, "touch"));
+  std::string by_touch = stable(seeded_report(dir, "touch"));
   ASSERT_NE(by_touch.find("\"autoplay_input\": \"touch\""), std::string::npos) << by_touch;
   drop_field(by_touch, "autoplay_input");
   std::string by_mouse = first;

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/ui/ui_painter.h"
+#include "support/offscreen_shots.h"
 #include "localisation/localStr.h"
 #include "services/kits_fixture.h"
 #include "services/service_manager.h"
@@ -16,48 +14,18 @@
 namespace unveil::testing {
 namespace {
 
-std::string shot_path(const std::string& name) {
-  const char* dir = std::getenv("UNVEIL_UI_SHOTS");
-  std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
-  if (!d.empty() && d.back() != '/') d += '/';
-  return d + name;
-}
-
 class ServicesRenderTest : public KitsTest {
  protected:
-  static constexpr int kW = 720, kH = 1280;
+  static constexpr int kW = OffscreenShots::kW, kH = OffscreenShots::kH;
   void SetUp() override {
     KitsTest::SetUp();
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    std::string why;
-    context_ = GlContext::create(o, &why);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
-    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
-    install_renderer(renderer_.get());
-    painter_ = std::make_unique<UiPainter>(*renderer_);
+    if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
   }
   void TearDown() override {
     KitsTest::TearDown();
-    painter_.reset();
-    install_renderer(nullptr);
-    renderer_.reset();
-    context_.reset();
+    shots_.close();
   }
-  Image shoot(const std::string& name) {
-    RenderList list;
-    fill_render_list(list);
-    painter_->paint(list, kW, kH);
-    renderer_->begin_frame(kW, kH);
-    renderer_->submit(list);
-    renderer_->end_frame();
-    Image img;
-    EXPECT_TRUE(renderer_->read_pixels(img));
-    EXPECT_TRUE(write_png(img, shot_path(name)));
-    return img;
-  }
+  Image shoot(const std::string& name) { return shots_.shoot(name); }
   static bool near(color c, color want, float tol = 0.06f) {
     return std::abs(c.r - want.r) < tol && std::abs(c.g - want.g) < tol && std::abs(c.b - want.b) < tol;
   }
@@ -73,9 +41,7 @@ class ServicesRenderTest : public KitsTest {
       for (int x = x0; x <= x1; ++x) n += near(img.pixel(x, y), back, 0.3f) ? 0 : 1;
     return n;
   }
-  std::unique_ptr<GlContext> context_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<UiPainter> painter_;
+  OffscreenShots shots_;
 };
 
 TEST_F(ServicesRenderTest, ARewardedAdvertisementTheLeaderboardAndAnOfferCard) {

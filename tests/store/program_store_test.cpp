@@ -12,54 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_program.h"
 #include "engine/store/data_lock.h"
-
-extern char** environ;
 
 namespace unveil {
 namespace {
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string err;  // what it wrote to stderr
-};
-
-// Runs the program (no shell) with `env` added to this process's environment.
-ProgramRun run_program(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-  std::error_code ec;
-  const std::string bin = std::getenv("UNVEIL_BIN") ? std::getenv("UNVEIL_BIN")
-                                                    : (fs::read_symlink("/proc/self/exe", ec).parent_path() / "unveil").string();
-  std::vector<std::string> all = {bin};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> vars(env);
-  for (char** e = environ; *e; ++e) vars.emplace_back(*e);  // earlier entries win
-  std::vector<char*> envp;
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-
-  int err[2];
-  ProgramRun r;
-  if (pipe(err) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  posix_spawn_file_actions_addclose(&fa, err[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(err[1]);
-  char buf[4096];
-  for (ssize_t n; spawned == 0 && (n = read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
-  close(err[0]);
-  int status = 0;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  return r;
-}
+using testing::ProgramRun;
+using testing::run_program;
 
 class ProgramStore : public ::testing::Test {
  protected:

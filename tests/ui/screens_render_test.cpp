@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/offscreen_shots.h"
 #include "app/autoplay.h"
 #include "engine/core/world.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/ui/ui_painter.h"
 #include "game/box.h"
 #include "game/map.h"
 #include "player/lastBlocks.h"
@@ -21,29 +19,13 @@
 namespace unveil::testing {
 namespace {
 
-std::string shot_path(const std::string& name) {
-  const char* dir = std::getenv("UNVEIL_UI_SHOTS");
-  std::string d = dir && *dir ? std::string(dir) : ::testing::TempDir();
-  if (!d.empty() && d.back() != '/') d += '/';
-  return d + name;
-}
-
 class ScreensRenderTest : public ScreensTest {
  protected:
-  static constexpr int kW = 720, kH = 1280;
+  static constexpr int kW = OffscreenShots::kW, kH = OffscreenShots::kH;
 
   void SetUp() override {
     ScreensTest::SetUp();
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    std::string why;
-    context_ = GlContext::create(o, &why);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why);
-    if (!renderer_) GTEST_SKIP() << "no GL context: " << why;
-    install_renderer(renderer_.get());
-    painter_ = std::make_unique<UiPainter>(*renderer_);
+    if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
     World::get().hooks().before_frame = [this] {
       if (playing_) player_.step();
     };
@@ -51,27 +33,11 @@ class ScreensRenderTest : public ScreensTest {
   void TearDown() override {
     World::get().hooks().before_frame = {};
     ScreensTest::TearDown();  // the scene goes before the renderer its meshes live in
-    painter_.reset();
-    install_renderer(nullptr);
-    renderer_.reset();
-    context_.reset();
+    shots_.close();
   }
 
   /// The frame as drawn; written as `name` unless it is empty.
-  Image shoot(const std::string& name) {
-    RenderList list;
-    fill_render_list(list);
-    painter_->paint(list, kW, kH);
-    renderer_->begin_frame(kW, kH);
-    renderer_->submit(list);
-    renderer_->end_frame();
-    Image img;
-    EXPECT_TRUE(renderer_->read_pixels(img));
-    if (!name.empty()) {
-      EXPECT_TRUE(write_png(img, shot_path(name)));
-    }
-    return img;
-  }
+  Image shoot(const std::string& name) { return shots_.shoot(name); }
   template <class F>
   bool run_until(F done, float seconds) {
     for (int f = 0; f < static_cast<int>(seconds * 60) && !done(); ++f) run_frames(1);
@@ -93,9 +59,7 @@ class ScreensRenderTest : public ScreensTest {
   }
   static bool near_white(color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
 
-  std::unique_ptr<GlContext> context_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<UiPainter> painter_;
+  OffscreenShots shots_;
   Autoplayer player_;
   bool playing_ = false;
 };

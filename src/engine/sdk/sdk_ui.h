@@ -8,6 +8,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_place.h"
 
 namespace unveil::sdk_ui {
 
@@ -19,22 +20,18 @@ inline constexpr color kSystemBlue = color::hex(0x1a73e8);
 inline constexpr color kRowTint = color::hex(0xeef1f6);
 inline constexpr color kOnDark = color::hex(0xffffff);
 
-/// A point anchor, a stretch, or bands: the rectangle of an element in its parent.
-struct Place {
-  vec2 amin{0.5f, 0.5f}, amax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-  vec2 pos{0, 0}, size{100, 100};
-};
-Place at(vec2 anchor, vec2 pos, vec2 size);
-Place fill(float inset = 0);
-Place top_band(float from_top, float height, float side_inset = 0);
-Place bottom_band(float from_bottom, float height, float side_inset = 0);
+using ui_place::Place;
+using ui_place::at;
+using ui_place::fill;
+using ui_place::top_band;
+using ui_place::bottom_band;
+using ui_place::node;
+using ui_place::paint;
 
 /// A new root that survives scene loads: a canvas drawn over the game's (sort order
 /// `sort_order`), stretched over the screen, with a full-screen backdrop of `backdrop` that takes
 /// every touch, so nothing reaches the game below while it is open.
 Object* overlay(std::string_view name, int sort_order, color backdrop);
-Object* node(Object* parent, std::string_view name, const Place& p);
-image* paint(Object* o, color c, Sprite s = {}, bool blocks = false);
 text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, float size, color c,
             bool bold = false, text::align a = text::align::middle_center);
 /// A rounded button with a caption (or an icon glyph when `glyph` is set and caption empty).
