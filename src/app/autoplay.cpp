@@ -103,15 +103,6 @@ vec2 free_grip() {
 Autoplayer* g_player = nullptr;
 
 /// The first shown object named `name` under `o`, depth first.
-Object* shown_named(Object* o, std::string_view name) {
-  for (size_t i = 0; i < o->child_count(); ++i) {
-    Object* c = o->child(i);
-    if (!c->active_in_hierarchy()) continue;
-    if (c->name() == name) return c;
-    if (Object* d = shown_named(c, name)) return d;
-  }
-  return nullptr;
-}
 }  // namespace
 
 void Autoplayer::send(Send what, vec2 at) const {
@@ -168,8 +159,7 @@ void Autoplayer::step() {
   // player closes it once its close control shows.
   if (Object* kit = sdk_ui::top_overlay()) {
     if (finger_down_) release();
-    Object* close = shown_named(kit, "bt_close");
-    if (!close) close = shown_named(kit, "bt_cancel");
+    Object* close = sdk_ui::close_control(kit);
     if (close && stats_.frames >= next_tap_) {
       next_tap_ = stats_.frames + kTapPause;
       press(close->get_component<rect_transform>()->screen_rect().center());

@@ -33,6 +33,26 @@ async function pixels(page) {
 // UNVEIL_WEB_POINTER=mouse plays by mouse.
 const pointer = process.env.UNVEIL_WEB_POINTER || 'touch';
 let last = [0, 0];
+/// Closes the service kits' full-screen content (an offer card, an advertisement) as a player
+/// would, by its close control, for `ms`: the offer cards come a second or so after each load.
+async function closeKits(page, cdp, ms = 4000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const r = await report(page);
+    if (r.kit_overlay && r.kit_close) {
+      // The game's pixels have their origin at the bottom left; the page's at the top left.
+      const { h, dpr } = await page.evaluate(() => ({ h: document.getElementById('canvas').height, dpr: devicePixelRatio }));
+      const at = [r.kit_close[0] / dpr, (h - r.kit_close[1]) / dpr];
+      await touch(cdp, 'touchStart', [at]);
+      await sleep(80);
+      await touch(cdp, 'touchEnd', []);
+      await sleep(400);
+      continue;
+    }
+    await sleep(200);
+  }
+}
+
 async function touch(cdp, type, points) {
   if (pointer === 'touch') {
     await cdp.send('Input.dispatchTouchEvent', {
@@ -90,6 +110,7 @@ async function main() {
       before = await report(page);
       // A tap while the main screen is still coming in may fall on its animation: tap again.
       for (let i = 0; ; i++) {
+        await closeKits(page, cdp);
         await touch(cdp, 'touchStart', [[195, 420]]);
         await sleep(80);
         await touch(cdp, 'touchEnd', []);
@@ -146,6 +167,7 @@ async function main() {
       await page.goto(s.url, { waitUntil: 'load' });
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
       for (let i = 0; ; i++) {
+        await closeKits(page, cdp);
         await touch(cdp, 'touchStart', [[195, 420]]);
         await sleep(80);
         await touch(cdp, 'touchEnd', []);

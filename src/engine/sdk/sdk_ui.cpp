@@ -146,4 +146,22 @@ void GameHold::hold(bool on) {
   }
 }
 
+namespace {
+Object* shown_named(Object* o, std::string_view name) {
+  for (size_t i = 0; i < o->child_count(); ++i) {
+    Object* c = o->child(i);
+    if (!c->active_in_hierarchy()) continue;
+    if (c->name() == name) return c;
+    if (Object* d = shown_named(c, name)) return d;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Object* close_control(Object* overlay) {
+  if (!overlay) return nullptr;
+  Object* close = shown_named(overlay, "bt_close");
+  return close ? close : shown_named(overlay, "bt_cancel");
+}
+
 }  // namespace unveil::sdk_ui

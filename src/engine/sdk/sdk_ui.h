@@ -54,6 +54,9 @@ void set_back_hook(std::function<void(Object* root, std::function<void()> action
 
 /// The kits' overlay on the screen that draws over every other (its root), or null.
 Object* top_overlay();
+/// The control that closes `overlay` as a player would ("bt_close", else "bt_cancel"), once it
+/// shows; null while it does not (an interstitial's countdown).
+Object* close_control(Object* overlay);
 
 /// Gives `fn` the real (unscaled) seconds of every frame, from a host object that survives scene
 /// loads (made when first needed). Returns a token for remove_ticker.
