@@ -2,6 +2,8 @@
 #if defined(__EMSCRIPTEN__)
 #include "app/web_page.h"
 
+#include "platform/clock.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -69,6 +71,7 @@ EMSCRIPTEN_KEEPALIVE void unveil_web_back() {
 EMSCRIPTEN_KEEPALIVE const char* unveil_web_report() {
   static std::string json;
   unveil::Report r;
+  r.add("frames", static_cast<long long>(unveil::time::frame_count()));
   unveil::run_report_contributors(r);
   json = r.json();
   return json.c_str();
