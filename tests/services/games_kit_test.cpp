@@ -1,3 +1,4 @@
+#include <unistd.h>
 // The games-services facade and the local games kit: the sign-in dialog, the offline message,
 // score reports only once signed in (the stored best), the kit's own database and its views, and
 // the leaderboard opened from the main screen by mouse and by finger.
@@ -159,7 +160,7 @@ TEST_F(GamesKitTest, TheBoardShowsThePlayersBestAndRankAmongThisDevicesPlayers) 
 }
 
 TEST(LeaderboardDb, KeepsScoresAcrossRunsAndMovesADamagedFileAside) {
-  const fs::path dir = fs::temp_directory_path() / "unveil_games_kit_db";
+  const fs::path dir = fs::temp_directory_path() / ("unveil_games_kit_db." + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "games_kit.db").string();
