@@ -231,27 +231,9 @@ int run_program(const Options& options) {
 
   if (windowed) {
     world.hooks().render = [&] { picture.draw(); };
-#if defined(__EMSCRIPTEN__)
-    // A page draws only between calls: the browser calls one frame at a time and this never returns.
-    web_page::on_visibility(sink.application_pause);
-    auto web_last = std::chrono::steady_clock::now();
-    web_page::run_frames([&] {
-      int ww = 0, wh = 0;
-      SDL_GetWindowSize(picture.context->window(), &ww, &wh);
-      if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
-        ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
-      pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
-      auto now = std::chrono::steady_clock::now();
-      float dt = static_cast<float>(std::chrono::duration<double>(now - web_last).count());
-      web_last = now;
-      world.frame(done == 0 ? kFrameSeconds : dt);
-      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
-      ++done;
-      return running && (frames < 0 || done < frames) && !sdl_device.quit_requested();
-    });
-#endif
+    // One frame of a window: the platform's events, then the world on the wall clock.
     auto last = std::chrono::steady_clock::now();
-    while (running && (frames < 0 || done < frames) && !sdl_device.quit_requested()) {
+    auto window_frame = [&] {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(picture.context->window(), &ww, &wh);
       // The platform's text input (and a phone's keyboard) runs while an input field has focus.
@@ -264,6 +246,19 @@ int run_program(const Options& options) {
       world.frame(done == 0 ? kFrameSeconds : dt);
       if (done == 0) first_frame_end = std::chrono::steady_clock::now();
       ++done;
+      return now;
+    };
+    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
+#if defined(__EMSCRIPTEN__)
+    // A page draws only between calls: the browser calls one frame at a time and this never returns.
+    web_page::on_visibility(sink.application_pause);
+    web_page::run_frames([&] {
+      window_frame();
+      return more();
+    });
+#endif
+    while (more()) {
+      auto now = window_frame();
       // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
       double spent = seconds_since(now);
       if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));

@@ -291,23 +291,8 @@ TEST(TextEngine, LinesAtTheGlobalSpacingKeepTheirInkApart) {
 
 // --- the painter's shared atlas ----------------------------------------------------------------
 
-class AtlasTest : public UiTest {
+class AtlasTest : public PaintTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    renderer = make_headless_renderer();
-    painter = std::make_unique<UiPainter>(*renderer);
-  }
-  void TearDown() override {
-    painter.reset();
-    renderer.reset();
-    UiTest::TearDown();
-  }
-  RenderList paint() {
-    RenderList list;
-    painter->paint(list, device_.screen_width(), device_.screen_height());
-    return list;
-  }
   /// Draw calls the renderer makes for the list's screen quads alone.
   int ui_draw_calls(const RenderList& from) {
     RenderList ui;
@@ -324,8 +309,6 @@ class AtlasTest : public UiTest {
     t->set_text(s);
     return t;
   }
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<UiPainter> painter;
 };
 
 TEST_F(AtlasTest, PanelsIconsAndLabelsDrawInOneCall) {

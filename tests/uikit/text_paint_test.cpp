@@ -78,27 +78,6 @@ TEST(TextShaping, LinesBreakAtTheWidthAndAtLineFeeds) {
   }
 }
 
-class PaintTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    renderer = make_headless_renderer();
-    painter = std::make_unique<UiPainter>(*renderer);
-  }
-  void TearDown() override {
-    painter.reset();
-    renderer.reset();
-    UiTest::TearDown();
-  }
-  RenderList paint() {
-    RenderList list;
-    painter->paint(list, device_.screen_width(), device_.screen_height());
-    return list;
-  }
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<UiPainter> painter;
-};
-
 TEST_F(PaintTest, ShapesShareOneTextureAndDrawInTreeOrder) {
   Object* panel = rect(root, "panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
   auto* bg = panel->add_component<image>();

@@ -2,8 +2,11 @@
 // A canvas on a headless screen of a chosen size, and helpers that build UI elements under it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
+#include "engine/ui/ui_painter.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -60,6 +63,28 @@ class UiTest : public ::testing::Test {
   Object* root = nullptr;
   canvas* cv = nullptr;
   event_system* events = nullptr;
+};
+
+/// The canvas painted by a UI painter over a headless renderer (quads and draw calls, no pixels).
+class PaintTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    renderer = make_headless_renderer();
+    painter = std::make_unique<UiPainter>(*renderer);
+  }
+  void TearDown() override {
+    painter.reset();
+    renderer.reset();
+    UiTest::TearDown();
+  }
+  RenderList paint() {
+    RenderList list;
+    painter->paint(list, device_.screen_width(), device_.screen_height());
+    return list;
+  }
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiPainter> painter;
 };
 
 }  // namespace unveil::testing

@@ -204,7 +204,7 @@ build_theora() {
   find "$b" -name config.sub -exec cp "$sub" {} \;
   (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
      --disable-shared --enable-static --disable-examples --disable-oggtest \
-     --disable-vorbistest --disable-sdltest --disable-spec --disable-asm \
+     --disable-vorbistest --disable-sdltest --disable-asm \
      --with-ogg="$prefix" && emmake make -C lib -j "$web_jobs" && make -C lib install \
      && make -C include install && make install-pkgconfigDATA)
 }
