@@ -155,7 +155,8 @@ async function main() {
     });
 
     await check('the browser\'s back button is the game\'s back key', async () => {
-      // On the main screen the back key asks whether to quit.
+      // On the main screen the back key asks whether to quit (an offer card on top would take it).
+      await closeKits(page, cdp);
       const r0 = await report(page);
       await page.goBack();
       const r1 = await waitFor(page, 'a dialog', (r) => r.open_screens && JSON.stringify(r.open_screens) !== JSON.stringify(r0.open_screens), 10000);
