@@ -1,8 +1,9 @@
 #pragma once
 // The games kit's own data (the platform's, not the game's): the best score of every player who
 // signed in on this device, per leaderboard, and the last player's name. One SQLite file beside the
-// game's preferences; a damaged file is moved aside (never deleted) and started afresh, and a file
-// that cannot be opened leaves the kit working from memory for the run.
+// game's preferences, opened by the same rules (engine/store/store_file.h): a damaged file is moved
+// aside (never deleted) and a new one starts from the rows that could be read, and a file that
+// cannot be used leaves the kit working from memory, on what could be read, for the run.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,6 @@ class LeaderboardDb {
   bool persistent() const { return persistent_; }
 
  private:
-  bool open(const std::string& path);
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
 };
