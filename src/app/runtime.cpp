@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/save_notice.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
 #include "app/report_local.h"
@@ -217,6 +218,7 @@ int run_program(const Options& options) {
   // the game unless asked for the splash.
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
   kits.started();
+  if (store && store->persistent()) add_save_notice(store.get());
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
