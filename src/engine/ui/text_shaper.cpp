@@ -122,6 +122,15 @@ FaceSlot* open_face(int id) {
     s.tried = true;
     return nullptr;
   }
+  // A cut file opens (its tables are listed at its start) but its glyphs do not load: try the
+  // middle and the last glyph, which lie in the file's second half.
+  for (FT_Long g : {s.ft->num_glyphs / 2, s.ft->num_glyphs - 1}) {
+    if (g <= 0 || FT_Load_Glyph(s.ft, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) continue;
+    log_warning_once("text: cannot read font " + what + " (its glyphs do not load: a damaged file?); its characters fall to the next face");
+    s.close();
+    s.tried = true;
+    return nullptr;
+  }
   s.hb_face = hb_face_create(s.blob, static_cast<unsigned>(s.source.index));
   s.hb_font = hb_font_create(s.hb_face);
   s.upem = std::max<int>(1, s.ft->units_per_EM);
