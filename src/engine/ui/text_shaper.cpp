@@ -8,6 +8,7 @@
 #include <thai/thwbrk.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -83,6 +84,27 @@ bool fetch_face(const std::string& file) {
 }
 #endif
 
+uint32_t be32(const unsigned char* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+/// Whether every table the font's directory lists (face `index` of a collection) lies inside the
+/// file's `len` bytes.
+bool tables_within(const char* data, unsigned len, int index) {
+  const auto* b = reinterpret_cast<const unsigned char*>(data);
+  uint64_t dir = 0;
+  if (len >= 12 && std::memcmp(b, "ttcf", 4) == 0) {
+    if (static_cast<uint64_t>(index) >= be32(b + 8) || 12 + 4 * (static_cast<uint64_t>(index) + 1) > len) return false;
+    dir = be32(b + 12 + 4 * static_cast<size_t>(index));
+  }
+  if (dir + 12 > len) return false;
+  const uint32_t tables = uint32_t{b[dir + 4]} << 8 | b[dir + 5];
+  if (dir + 12 + 16ull * tables > len) return false;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const unsigned char* rec = b + dir + 12 + 16 * i;
+    if (uint64_t{be32(rec + 8)} + be32(rec + 12) > len) return false;
+  }
+  return true;
+}
+
 /// The open face, or null (logged once) when its file cannot be read.
 FaceSlot* open_face(int id) {
   Faces& F = faces();
@@ -122,11 +144,10 @@ FaceSlot* open_face(int id) {
     s.tried = true;
     return nullptr;
   }
-  // A cut file opens (its tables are listed at its start) but its glyphs do not load: try the
-  // middle and the last glyph, which lie in the file's second half.
-  for (FT_Long g : {s.ft->num_glyphs / 2, s.ft->num_glyphs - 1}) {
-    if (g <= 0 || FT_Load_Glyph(s.ft, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) continue;
-    log_warning_once("text: cannot read font " + what + " (its glyphs do not load: a damaged file?); its characters fall to the next face");
+  // A cut file opens (its tables are listed at its start) but the glyphs past the cut load as
+  // nothing: a face whose listed tables run past the end of its file is not used.
+  if (!tables_within(data, len, s.source.index)) {
+    log_warning_once("text: cannot read font " + what + " (it is cut short: its tables run past its end); its characters fall to the next face");
     s.close();
     s.tried = true;
     return nullptr;
