@@ -275,30 +275,6 @@ TEST_F(CollectionScreenTest, ARecordWithAnUnknownVariantIsShownAsFarAsItGoes) {
   EXPECT_TRUE(named);
 }
 
-}  // namespace
-}  // namespace unveil::testing
-
-namespace unveil::testing {
-namespace {
-
-// A damaged record (a variant the game does not have, a stray piece) is shown as far as it goes:
-// the statue keeps its template's look for the unknown variant, the known icons show, one line
-// names the problem, and nothing stored changes by opening.
-TEST_F(CollectionScreenTest, ARecordWithAnUnknownVariantIsShownAsFarAsItGoes) {
-  store.set_string("statue6", "9,1,x,9");
-  load(5);
-  open_collection();
-  ASSERT_EQ(screen().ar_list_statue.size(), 1u);
-  const auto& icons = screen().ar_list_statue[0]->ar_texIcon;
-  for (size_t v = 0; v < icons.size(); ++v) EXPECT_EQ(icons[v]->active_self(), v == 1) << v;
-  EXPECT_EQ(screen().tx_collect->get_text(), "1 / 72") << "variant 9 does not exist: it counts for nothing";
-  EXPECT_EQ(record(6), "9,1,x,9");
-  bool named = false;
-  for (const std::string& l : log) named = named || l.find("variant 9") != std::string::npos;
-  EXPECT_TRUE(named);
-}
-
-}  // namespace
 // Damaged records: a variant repeated or one that does not exist counts for nothing.
 TEST_F(CollectionScreenTest, TheCounterCountsEachWonVariantOnceAndOnlyThoseThatExist) {
   store.set_string("statue2", "2,2,2,2,2");
@@ -310,4 +286,5 @@ TEST_F(CollectionScreenTest, TheCounterCountsEachWonVariantOnceAndOnlyThoseThatE
   EXPECT_EQ(screen().tx_collect->get_text(), "8 / 72");
 }
 
+}  // namespace
 }  // namespace unveil::testing
