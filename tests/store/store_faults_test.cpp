@@ -1,6 +1,7 @@
 // The player's records under faults: stores that cannot be read or written are used from memory and
 // never moved; damaged ones are moved aside exactly as found; numbers at the limits of 32 bits.
 #include <grp.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,6 +231,20 @@ void damage_key_index(const std::string& p, const fs::path&) {
   FAIL() << "no copy of the key lies in the index alone";
 }
 
+void leave_wal_in_read_only_folder(const std::string& p, const fs::path& d) {
+  const pid_t child = fork();
+  if (child == 0) {
+    auto store = SqlitePrefs::open(p);
+    store->set_int("bestScore", 1234);  // the value it holds, written again into a new WAL
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(fs::exists(p + "-wal"));
+  if (geteuid() == 0) ASSERT_EQ(lchown((p + "-wal").c_str(), kUnprivileged, kUnprivileged), 0);
+  chmod(d.c_str(), 0555);
+}
+
 // Another program in the middle of a write: its lock outlasts the open.
 void hold_write_lock(const std::string& p, const fs::path&) {
   ASSERT_EQ(sqlite3_open(p.c_str(), &g_holder), SQLITE_OK);
@@ -260,6 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
               },
               Fault::works, true, ""},
         Fault{"locked_by_another_program", hold_write_lock, Fault::in_memory, true, "stored values"},
+        // A WAL left by a killed run in a folder that takes no new files: the log names the folder's
+        // refusal, not the missing -shm SQLite tried last.
+        Fault{"read_only_folder_with_a_wal", leave_wal_in_read_only_folder, Fault::in_memory, true,
+              "refuses new files: Permission denied"},
         Fault{"wrong_schema",
               [](const std::string& p, const fs::path&) {
                 fs::remove(p);
