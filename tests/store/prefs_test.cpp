@@ -290,7 +290,7 @@ TEST_F(SqliteStore, TheWalStaysSmallThroughALongSession) {
     if (i % 7 == 0) p->set_string("statue" + std::to_string(i % 40), std::to_string(i) + ",0," + std::to_string(i));
     largest = std::max(largest, fs::file_size(path_ + "-wal"));
   }
-  EXPECT_LE(largest, 64u * 1024u);
+  EXPECT_LE(largest, 96u * 1024u);
 }
 
 }  // namespace

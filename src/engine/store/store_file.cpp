@@ -264,11 +264,12 @@ sqlite3* connect(const std::string& file, bool create, const StoreShape& shape, 
   if ((rc = run(db, "PRAGMA journal_mode=" + want, &mode)) != SQLITE_OK) return fail(rc);
   if (mode != want) log_warning(shape.what + ": " + file + " runs in journal mode " + mode + " instead of " + want);
   if ((rc = run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-  // The WAL is moved into the file every 64 pages (about 34 KB) and cut back to 64 KB after, so
-  // it never needs more room than a nearly full phone has: once it reached that size, commits
-  // reuse its space. The checkpoint's sync costs a frame about 1 ms every few seconds of play.
-  if ((rc = run(db, "PRAGMA wal_autocheckpoint=64")) != SQLITE_OK) return fail(rc);
-  if ((rc = run(db, "PRAGMA journal_size_limit=65536")) != SQLITE_OK) return fail(rc);
+  // The WAL is moved into the file every 128 pages (about 67 KB) and cut back to 128 KB after,
+  // so it never needs more room than a nearly full phone has: once it reached that size, commits
+  // reuse its space. The move syncs the disk on the frame that crosses the limit, about every 7 s
+  // of play (bench/prefs_bench.cpp: BM_PrefsWriteWorst).
+  if ((rc = run(db, "PRAGMA wal_autocheckpoint=128")) != SQLITE_OK) return fail(rc);
+  if ((rc = run(db, "PRAGMA journal_size_limit=131072")) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_exec(db, shape.schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   // A committed write that changes nothing (the header's user version, set to itself) proves the
   // file and its -wal take writes before the game relies on them.
