@@ -143,7 +143,13 @@ int run_program(const Options& options) {
       }
       return 1;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page copies changed files whole to IndexedDB: changes go there in a small file of their
+    // own a few times a second, and the store itself now and then (tools/web/page/pre.js).
+    store = SqlitePrefs::open(prefs_path(folder), SqlitePrefs::Saving::batched);
+#else
     store = SqlitePrefs::open(prefs_path(folder));
+#endif
     install_prefs(store.get());
     // A folder that cannot be locked cannot be opened either, and the store said so already.
     if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)

@@ -36,6 +36,12 @@ class save_notice : public Behaviour<save_notice> {
       stage_ = g->playStage;
       if (!store->saving()) store->retry();
     }
+    // A cleared stage is saved at once, not with the next batch of a browser's saves.
+    if (const game* g = game::instance) {
+      const bool cleared = g->st_game() == game::en_game::clear;
+      if (cleared && !cleared_) store->save_now();
+      cleared_ = cleared;
+    }
     // Told once when saving stops, and once when it works again.
     if (store->saving() != saving_) {
       saving_ = store->saving();
@@ -71,6 +77,7 @@ class save_notice : public Behaviour<save_notice> {
   Ref<Object> strip_;
   float left_ = 0;
   bool saving_ = true;
+  bool cleared_ = false;
   int sub_ = 0, stage_ = 0;
 };
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Telling the player when their progress cannot be saved (a full disk) and when it can again: a
 // short strip over the game, in their language, that takes no touch. The records stay in memory
-// meanwhile, and each sub-stage the game reaches tries the file again.
+// meanwhile, and each sub-stage the game reaches tries the file again. A cleared stage asks for a
+// save at once (a browser's saves otherwise come in batches).
 #include <string>
 
 namespace unveil {

@@ -9,13 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/store/store_file.h"
 #include "platform/log.h"
 
 namespace unveil {
 namespace {
+namespace fs = std::filesystem;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -37,12 +45,37 @@ void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
   sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// In a browser the file lives in the page's memory until the page copies it to IndexedDB: ask
-// for that after every committed write.
-void written() {
+// In a browser the files live in the page's memory until the page copies them to IndexedDB: ask
+// for that after every change (`now`: without waiting for the next quarter of a second).
+void written(bool now) {
 #if defined(__EMSCRIPTEN__)
-  EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+  EM_ASM({ if (Module.persistFiles) Module.persistFiles($0); }, now ? 1 : 0);
+#else
+  (void)now;
 #endif
+}
+
+SqlitePrefs* g_batched = nullptr;
+
+// The changes file: "UVCH1", an erase-all flag byte, a count, the records (kind byte 0 integer /
+// 1 text, key length, key, then an int32 or a text length and text; numbers little-endian), "END".
+constexpr std::string_view kChangesMagic = "UVCH1", kChangesEnd = "END";
+
+void put_u32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+bool get_u32(std::string_view& in, uint32_t& v) {
+  if (in.size() < 4) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  in.remove_prefix(4);
+  return true;
+}
+bool get_bytes(std::string_view& in, uint32_t n, std::string& out) {
+  if (in.size() < n) return false;
+  out.assign(in.data(), n);
+  in.remove_prefix(n);
+  return true;
 }
 
 // Built by appending: GCC 12's -Wrestrict misfires on "'" + std::string in Release.
@@ -69,7 +102,7 @@ const char* type_name(int type) {
 }
 }  // namespace
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, Saving saving) {
   std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
   store->path_ = path;
   OpenedStore opened = open_store(path, kShape);
@@ -83,7 +116,121 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
   } else {
     sqlite3_close_v2(opened.db);
   }
+  store->apply_changes();
+  if (saving == Saving::batched && store->db_) {
+    store->batched_ = true;
+    g_batched = store.get();
+  }
   return store;
+}
+
+SqlitePrefs* SqlitePrefs::batched_store() { return g_batched; }
+
+// The changes a batched run saved after its last checkpoint, committed into the store now. A file
+// that does not read to its end is a save cut short, and the store's own values stand.
+void SqlitePrefs::apply_changes() {
+  const std::string file = changes_path();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string_view rest = bytes;
+  bool ok = rest.substr(0, kChangesMagic.size()) == kChangesMagic && rest.size() > kChangesMagic.size();
+  bool erase = false;
+  uint32_t count = 0;
+  std::vector<std::pair<std::string, Value>> changes;
+  if (ok) {
+    rest.remove_prefix(kChangesMagic.size());
+    erase = rest.front() != 0;
+    rest.remove_prefix(1);
+    ok = get_u32(rest, count);
+  }
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    uint32_t n = 0;
+    std::string key, text;
+    ok = !rest.empty();
+    if (!ok) break;
+    const char kind = rest.front();
+    rest.remove_prefix(1);
+    ok = get_u32(rest, n) && get_bytes(rest, n, key);
+    if (ok && kind == kKindInteger) {
+      ok = get_u32(rest, n);
+      changes.emplace_back(std::move(key), Value(static_cast<int>(static_cast<int32_t>(n))));
+    } else if (ok && kind == kKindText) {
+      ok = get_u32(rest, n) && get_bytes(rest, n, text);
+      changes.emplace_back(std::move(key), Value(std::move(text)));
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || rest != kChangesEnd) {
+    log_error("prefs: the changes saved beside " + path_ + " are cut short; the store's own values stand");
+    fs::remove(file, ec);
+    return;
+  }
+  if (erase) {
+    values_.clear();
+    unsaved_.clear();
+    erase_unsaved_ = true;
+  }
+  for (auto& [key, value] : changes) {
+    unsaved_.insert(key);
+    values_.insert_or_assign(key, std::move(value));
+  }
+  if (db_ && retry()) fs::remove(file, ec);
+}
+
+bool SqlitePrefs::save_changes() {
+  const std::string file = changes_path();
+  std::error_code ec;
+  if (unsaved_.empty() && !erase_unsaved_) {
+    fs::remove(file, ec);
+    return true;
+  }
+  std::string out(kChangesMagic);
+  out.push_back(erase_unsaved_ ? 1 : 0);
+  std::vector<std::pair<const std::string*, const Value*>> records;
+  for (const std::string& key : unsaved_)
+    if (auto v = values_.find(key); v != values_.end() && !std::holds_alternative<Unreadable>(v->second))
+      records.emplace_back(&v->first, &v->second);
+  put_u32(out, static_cast<uint32_t>(records.size()));
+  for (auto [key, value] : records) {
+    const int* n = std::get_if<int>(value);
+    out.push_back(static_cast<char>(n ? kKindInteger : kKindText));
+    put_u32(out, static_cast<uint32_t>(key->size()));
+    out += *key;
+    if (n) {
+      put_u32(out, static_cast<uint32_t>(*n));
+    } else {
+      const std::string& text = std::get<std::string>(*value);
+      put_u32(out, static_cast<uint32_t>(text.size()));
+      out += text;
+    }
+  }
+  out += kChangesEnd;
+  // Written beside, then renamed over: a file is either the old changes or the new.
+  const std::string part = file + ".part";
+  {
+    std::ofstream f(part, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!f.flush()) {
+      log_error("prefs: cannot write the changes beside " + path_);
+      return false;
+    }
+  }
+  fs::rename(part, file, ec);
+  return !ec;
+}
+
+bool SqlitePrefs::checkpoint() {
+  if (!retry()) return save_changes();
+  std::error_code ec;
+  fs::remove(changes_path(), ec);
+  return true;
+}
+
+void SqlitePrefs::save_now() {
+  if (batched_) written(true);
 }
 
 // A row this version cannot read (a kind it does not know, a value of another type, a number
@@ -124,7 +271,10 @@ bool SqlitePrefs::prepare() {
          sqlite3_prepare_v3(db_, kEraseAll, -1, SQLITE_PREPARE_PERSISTENT, &erase_all_, nullptr) == SQLITE_OK;
 }
 
-SqlitePrefs::~SqlitePrefs() { disconnect(); }
+SqlitePrefs::~SqlitePrefs() {
+  if (g_batched == this) g_batched = nullptr;
+  disconnect();
+}
 
 void SqlitePrefs::disconnect() {
   for (sqlite3_stmt** st : {&upsert_, &erase_all_}) {
@@ -164,7 +314,8 @@ void SqlitePrefs::write(std::string_view key, Value value) {
   else it = values_.emplace(std::string(key), std::move(value)).first;
   if (!db_) return;
   unsaved_.insert(it->first);
-  retry();
+  if (batched_) written(false);
+  else retry();
 }
 
 void SqlitePrefs::delete_all() {
@@ -172,7 +323,8 @@ void SqlitePrefs::delete_all() {
   if (!db_) return;
   unsaved_.clear();
   erase_unsaved_ = true;
-  retry();
+  if (batched_) written(true);
+  else retry();
 }
 
 bool SqlitePrefs::upsert(const std::string& key, const Value& value) {
@@ -220,8 +372,22 @@ bool SqlitePrefs::retry() {
   saving_ = true;
   unsaved_.clear();
   erase_unsaved_ = false;
-  written();
+  if (!batched_) written(false);
   return true;
 }
 
 }  // namespace unveil
+
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// The page's saves: a quick one takes the changes file alone, a full one the store itself.
+EMSCRIPTEN_KEEPALIVE int unveil_prefs_save_changes() {
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  return s && s->save_changes() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int unveil_prefs_checkpoint() {
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  return s && s->checkpoint() ? 1 : 0;
+}
+}
+#endif

@@ -25,7 +25,14 @@ class SqlitePrefs final : public Prefs {
   /// kept in memory for this run (persistent() is false). A value of a kind this version does not
   /// know is kept in the file as it is (reads give the fallback), and logged once.
   /// Never returns null.
-  static std::unique_ptr<SqlitePrefs> open(const std::string& path);
+  /// How changes reach the file. `each_write`: every change is its own committed transaction.
+  /// `batched` (a browser's, where the page copies changed files whole to IndexedDB): changes stay
+  /// in memory; save_changes() writes them, and only them, to a small file beside the store
+  /// (`<path>-changes`), and checkpoint() commits them into the store and removes that file. Each
+  /// change asks the page to save (Module.persistFiles); opening a store applies a changes file
+  /// left beside it.
+  enum class Saving { each_write, batched };
+  static std::unique_ptr<SqlitePrefs> open(const std::string& path, Saving saving = Saving::each_write);
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
   SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -44,6 +51,14 @@ class SqlitePrefs final : public Prefs {
   bool saving() const { return saving_; }
   /// Writes what the file has not taken yet; true when it holds everything in memory.
   bool retry();
+  /// Batched saving: the changes the store does not hold yet, written whole to the changes file
+  /// (removed when there are none); and the same committed into the store, the file removed.
+  bool save_changes();
+  bool checkpoint();
+  /// Asks for a save at once (a browser's page otherwise waits up to a quarter of a second).
+  void save_now();
+  /// The batched store the page saves through (the last one opened), or null.
+  static SqlitePrefs* batched_store();
 
  private:
   /// A stored value; `Unreadable` is a row of neither kind (or an integer beyond 32 bits): the key
@@ -56,6 +71,8 @@ class SqlitePrefs final : public Prefs {
 
   SqlitePrefs() = default;
   void read_values(sqlite3* db);
+  void apply_changes();
+  std::string changes_path() const { return path_ + "-changes"; }
   bool prepare();
   void disconnect();
   void write(std::string_view key, Value value);
@@ -66,6 +83,7 @@ class SqlitePrefs final : public Prefs {
   std::set<std::string, std::less<>> unsaved_;  // keys whose value in memory the file does not hold yet
   bool erase_unsaved_ = false;                  // an erasure the file has not taken yet
   bool saving_ = true;
+  bool batched_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_all_ = nullptr;
