@@ -18,3 +18,6 @@ echo "web test: unit tests under node"
 
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
+
+echo "web test: saves under kills"
+node tools/web/test_saves.js "$dir/site"

@@ -385,6 +385,12 @@ EMSCRIPTEN_KEEPALIVE int unveil_prefs_save_changes() {
   unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
   return s && s->save_changes() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE const char* unveil_prefs_changes_path() {
+  static std::string path;
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  path = s ? s->path() + "-changes" : std::string();
+  return path.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int unveil_prefs_checkpoint() {
   unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
   return s && s->checkpoint() ? 1 : 0;
