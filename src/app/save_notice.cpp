@@ -60,7 +60,7 @@ class save_notice : public Behaviour<save_notice> {
     auto* cv = root->add_component<canvas>();
     cv->match_mode = canvas::screen_match::expand;
     cv->sort_order = kSortOrder;
-    Object* band = node(root, "band", bottom_band(260, 150, 40));
+    Object* band = node(root, "band", bottom_band(340, 150, 40));
     paint(band, color{0.05f, 0.05f, 0.08f, 0.85f}, Sprite::rounded_rect(30));
     text* tx = sdk_ui::label(band, "message", fill(18), localStr::getStr(code), 34, sdk_ui::kOnDark);
     tx->min_font_size = 18;

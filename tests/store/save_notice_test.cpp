@@ -11,6 +11,7 @@
 #include "localisation/localStr.h"
 #include "support/full_disk.h"
 #include "support/game_scene_fixture.h"
+#include "support/offscreen_shots.h"
 
 namespace unveil::testing {
 namespace {
@@ -26,6 +27,7 @@ class SaveNotice : public GameSceneTest {
   }
   void TearDown() override {
     GameSceneTest::TearDown();
+    shots_.close();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -42,10 +44,12 @@ class SaveNotice : public GameSceneTest {
     }
   }
   fs::path dir_;
+  OffscreenShots shots_;  // the picture of the strip, where a GL context can be had
 };
 
 TEST_F(SaveNotice, AFullDiskIsToldOnceAndEverythingIsSavedWhenThereIsRoom) {
   FullDisk disk;
+  const bool drawn = shots_.open();
   const std::string path = (dir_ / "prefs.db").string();
   auto store = SqlitePrefs::open(path);
   ASSERT_TRUE(store->persistent());
@@ -76,6 +80,7 @@ TEST_F(SaveNotice, AFullDiskIsToldOnceAndEverythingIsSavedWhenThereIsRoom) {
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->get_component<text>()->get_text(), localStr::getStr("save_blocked"));
   EXPECT_NE(localStr::getStr("save_blocked").find("空き容量"), std::string::npos) << "in the player's language";
+  if (drawn) shots_.shoot("save_notice.png");
 
   const int score = game::instance->bestScore(), stage = game::instance->bestStage();
   disk.full = false;

@@ -68,7 +68,7 @@ function percentile(v, p) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-saves-'));
   const failures = [];
   const latencies = [];
-  let bytes = 0, playedMs = 0, worstLoss = 0, saves = 0;
+  let bytes = 0, playedMs = 0, worstLoss = 0, saves = 0, frames = 0;
   try {
     let known = { bestStage: 1, bestScore: 0 };  // what the profile must still hold
     for (let k = 0; k < kills; k++) {
@@ -87,7 +87,7 @@ function percentile(v, p) {
         const r = await report(page);
         const t = await page.evaluate(() => performance.now());
         if (r) history.push({ t, stage: r.bestStage, score: r.bestScore });
-        if (r && r.frames >= target) break;
+        if (r && r.frames >= target) { frames += r.frames - first.frames; break; }
         await new Promise((res) => setTimeout(res, 20));
       }
       const stats = await saveStats(page);
@@ -120,6 +120,7 @@ function percentile(v, p) {
     kills, saves, bytes_per_minute: Math.round(bytes / (playedMs / 60000)),
     save_latency_ms: { p50: Math.round(percentile(latencies, 0.5)), p99: Math.round(percentile(latencies, 0.99)), max: Math.round(percentile(latencies, 1)) },
     worst_loss_ms: Math.round(worstLoss), played_s: Math.round(playedMs / 1000),
+    frames_per_second: Math.round(10 * frames / (playedMs / 1000)) / 10,
   };
   fs.writeFileSync(path.join(site, '..', 'saves.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('saves: ' + JSON.stringify(figures));

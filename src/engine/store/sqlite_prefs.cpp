@@ -349,18 +349,30 @@ bool SqlitePrefs::upsert(const std::string& key, const Value& value) {
 bool SqlitePrefs::retry() {
   if (!db_ || (unsaved_.empty() && !erase_unsaved_)) return true;
   const bool alone = unsaved_.size() == 1 && !erase_unsaved_;
-  bool ok = alone || sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok && erase_unsaved_) {
-    ok = sqlite3_step(erase_all_) == SQLITE_DONE;
-    sqlite3_reset(erase_all_);
-  }
-  for (auto k = unsaved_.begin(); ok && k != unsaved_.end(); ++k) {
-    auto v = values_.find(*k);
-    if (v != values_.end()) ok = upsert(*k, v->second);
-  }
-  if (ok && !alone) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  const std::string why = ok ? std::string() : reason();
+  auto attempt = [&] {
+    bool ok = alone || sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && erase_unsaved_) {
+      ok = sqlite3_step(erase_all_) == SQLITE_DONE;
+      sqlite3_reset(erase_all_);
+    }
+    for (auto k = unsaved_.begin(); ok && k != unsaved_.end(); ++k) {
+      auto v = values_.find(*k);
+      if (v != values_.end()) ok = upsert(*k, v->second);
+    }
+    if (ok && !alone) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+  };
+  bool ok = attempt();
+  std::string why = ok ? std::string() : reason();
   if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // A full disk may have room enough once the WAL is moved into the file and cut back: the WAL
+  // cannot grow to the size that would move it by itself.
+  if (!ok && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL &&
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
+    ok = attempt();
+    if (!ok) why = reason();
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   if (!ok) {
     if (saving_)
       log_error("prefs: cannot write to " + path_ + " (" + why + "); the game goes on, and what it cannot write is kept in "

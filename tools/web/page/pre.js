@@ -9,7 +9,7 @@
   // after a cleared stage or an erasure.
   var QUICK_MS = 250, FULL_MS = 30000;
   var saving = false, want = 0, urgent = false, timer = null;  // want: 0 nothing, 1 quick, 2 full
-  var lastStart = -1e9, lastFull = performance.now();
+  var lastStart = -1e9, lastFull = -1e9;  // the first save is full: it makes the folder in IndexedDB
   var waiting = [];  // when each change not yet covered by a save was made
   var stats = { saves: 0, full: 0, bytes: 0, failed: 0, latencies: [] };
   Module.saveStats = stats;
