@@ -11,6 +11,8 @@
   var saving = false, want = 0, urgent = false, timer = null;  // want: 0 nothing, 1 quick, 2 full
   var lastStart = -1e9, lastFull = -1e9;  // the first save is full: it makes the folder in IndexedDB
   var waiting = [];  // when each change not yet covered by a save was made
+  // Saves asked for, and how many of those asks the finished saves cover.
+  var asked = 0, covered = 0;
   var stats = { saves: 0, full: 0, bytes: 0, failed: 0, latencies: [] };
   Module.saveStats = stats;
 
@@ -24,19 +26,21 @@
     saving = true;
     lastStart = performance.now();
     if (full) lastFull = lastStart;
-    var covered = waiting; waiting = [];
+    var times = waiting, upTo = asked;
+    waiting = [];
     (full ? FS.syncfs.bind(FS, false) : quickSave)(function (err) {
       saving = false;
       var now = performance.now();
       if (err) {
         stats.failed++;
         console.warn('unveil: saving to IndexedDB failed:', err);
-        waiting = covered.concat(waiting);
+        waiting = times.concat(waiting);
         want = Math.max(want, full ? 2 : 1);
       } else {
         stats.saves++;
         if (full) stats.full++;
-        for (var i = 0; i < covered.length; i++) stats.latencies.push(now - covered[i]);
+        covered = Math.max(covered, upTo);
+        for (var i = 0; i < times.length; i++) stats.latencies.push(now - times[i]);
         if (stats.latencies.length > 20000) stats.latencies.splice(0, stats.latencies.length - 10000);
       }
       schedule();
@@ -79,6 +83,7 @@
   // Called by the store after each change; `now` (a cleared stage, an erasure) saves everything
   // at once, or as soon as the save in flight ends.
   Module.persistFiles = function (now) {
+    ++asked;
     waiting.push(performance.now());
     want = Math.max(want, now ? 2 : 1);
     if (now) urgent = true;
@@ -86,11 +91,15 @@
   };
   // Hidden or closed: everything, at once.
   function saveNow() {
+    ++asked;
     want = 2; urgent = true;
     schedule();
   }
   // True while a change is not yet in IndexedDB.
   Module.saving = function () { return saving || want !== 0 || timer !== null; };
+  // { asked, covered }: everything written before the ask numbered `n` is in IndexedDB once
+  // `covered` >= n.
+  Module.saves = function () { return { asked: asked, covered: covered }; };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
