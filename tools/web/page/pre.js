@@ -2,7 +2,7 @@
 // IndexedDB, the assets' place, saving the player's records, the back button, and sound unlocked by
 // the first touch.
 (function () {
-  // Saves to IndexedDB: the page copies every changed file of /save whole, in one transaction.
+  // Saves to IndexedDB: the page copies files of /save whole, in one transaction.
   // The store (batched) keeps its changes in a small file of their own, so a quick save, at most
   // one in flight and at most one every QUICK_MS during play, writes a few hundred bytes; the store
   // itself is written by a full save every FULL_MS, at once when the page is hidden or closed, and
@@ -28,7 +28,7 @@
     if (full) lastFull = lastStart;
     var times = waiting, upTo = asked;
     waiting = [];
-    (full ? FS.syncfs.bind(FS, false) : quickSave)(function (err) {
+    (full ? fullSave : quickSave)(function (err) {
       saving = false;
       var now = performance.now();
       if (err) {
@@ -46,10 +46,19 @@
       schedule();
     });
   }
-  // The changes file alone, put (or removed) in one IndexedDB transaction: one wait on the
-  // database instead of the full save's listing of every file on both sides.
-  function quickSave(done) {
-    var file = Module.UTF8ToString(Module._unveil_prefs_changes_path());
+  // One IndexedDB transaction, one wait on the database: a quick save puts the changes file alone
+  // (or removes it); a full save puts every file and folder under /save and removes what is no
+  // longer there. (FS.syncfs would first list both sides, one wait per entry.)
+  function files(dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var p = dir + '/' + name;
+      out.push(p);
+      if (FS.isDir(FS.stat(p).mode)) files(p, out);
+    });
+    return out;
+  }
+  function put(paths, full, done) {
     IDBFS.getDB('/save', function (err, db) {
       if (err) return done(err);
       var tx;
@@ -61,16 +70,24 @@
       var st = tx.objectStore(IDBFS.DB_STORE_NAME);
       tx.oncomplete = function () { done(null); };
       tx.onerror = function (e) { e.preventDefault(); done(tx.error || new Error('transaction failed')); };
-      if (FS.analyzePath(file).exists) {
-        IDBFS.loadLocalEntry(file, function (e, entry) {
+      var here = {};
+      paths.forEach(function (p) {
+        if (!FS.analyzePath(p).exists) { IDBFS.removeRemoteEntry(st, p, function () {}); return; }
+        here[p] = true;
+        IDBFS.loadLocalEntry(p, function (e, entry) {
           if (e) return tx.abort();
-          IDBFS.storeRemoteEntry(st, file, entry, function () {});
+          IDBFS.storeRemoteEntry(st, p, entry, function () {});
         });
-      } else {
-        IDBFS.removeRemoteEntry(st, file, function () {});
+      });
+      if (full) {
+        st.getAllKeys().onsuccess = function (e) {
+          e.target.result.forEach(function (k) { if (!here[k]) IDBFS.removeRemoteEntry(st, k, function () {}); });
+        };
       }
     });
   }
+  function quickSave(done) { put([Module.UTF8ToString(Module._unveil_prefs_changes_path())], false, done); }
+  function fullSave(done) { put(files('/save', []), true, done); }
   function schedule() {
     if (saving || !want) return;
     if (urgent) {
