@@ -285,10 +285,11 @@ TEST_F(SqliteStore, AFullDiskKeepsValuesInMemoryAndSavesThemWhenThereIsRoom) {
 TEST_F(SqliteStore, TheWalStaysSmallThroughALongSession) {
   auto p = SqlitePrefs::open(path_);
   uintmax_t largest = 0;
+  std::error_code ec;  // a browser's store has no WAL at all
   for (int i = 1; i <= 3000; ++i) {
     p->set_int("bestScore", i);
     if (i % 7 == 0) p->set_string("statue" + std::to_string(i % 40), std::to_string(i) + ",0," + std::to_string(i));
-    largest = std::max(largest, fs::file_size(path_ + "-wal"));
+    if (const uintmax_t n = fs::file_size(path_ + "-wal", ec); !ec) largest = std::max(largest, n);
   }
   EXPECT_LE(largest, 96u * 1024u);
 }
