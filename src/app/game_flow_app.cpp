@@ -12,6 +12,7 @@
 #include "platform/numtext.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "ui/ui_main.h"
 
 namespace unveil {
 namespace {
@@ -57,6 +58,21 @@ class cheat_clear_driver : public Behaviour<cheat_clear_driver> {
  private:
   long long frames_ = 0;
   game::en_game seen_ = game::en_game::idle;
+};
+
+// --statue N: types N into the developer's statue field as soon as the main screen has it, and
+// rebuilds the stage when the statue already drawn is another.
+class statue_driver : public Behaviour<statue_driver> {
+ public:
+  int number = 0;
+  void update() override {
+    ui_main* m = ui_main::instance;
+    if (!m || !m->if_cheatStatue || !map::instance || !game::instance) return;
+    const std::string want = numtext::to_string(number);
+    if (m->if_cheatStatue->get_text() == want) return;
+    m->if_cheatStatue->set_text(want);
+    if (map::instance->statueNum != number && game::instance->st_game() == game::en_game::main) map::instance->reset();
+  }
 };
 
 std::string_view name_of(game::en_game s) {
@@ -130,6 +146,11 @@ void add_game_flow_app(const Options& options) {
   if (options.cheat_clear > 0) {
     Object* driver = create_object("cheat_clear_driver");
     driver->add_component<cheat_clear_driver>()->every = options.cheat_clear;
+    driver->dont_destroy_on_load();
+  }
+  if (options.statue > 0) {
+    Object* driver = create_object("statue_driver");
+    driver->add_component<statue_driver>()->number = options.statue;
     driver->dont_destroy_on_load();
   }
 }

@@ -47,9 +47,9 @@ struct StatueDef {
 // By statue number: bust, owl, cat, knight, vase, dancer, rook, angel, bear, rocket, stone head, dolphin.
 static_assert(kStatueTemplateCount <= kStatueCount, "every statue template needs a statue mesh");
 constexpr StatueDef kStatues[kStatueTemplateCount] = {
-    {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, true, false},
+    {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, false, false},
     {2.7f, false, false}, {3.2f, false, true},  {3.0f, false, false}, {3.6f, false, false},
-    {2.9f, true, false},  {3.5f, true, false},  {3.1f, false, false}, {2.8f, false, true},
+    {2.9f, false, false}, {3.5f, false, false}, {3.1f, false, false}, {2.8f, false, true},
 };
 
 /// The statue mesh's bounds, built once per statue (the mesh data itself is not kept).
@@ -109,7 +109,7 @@ Object* build_veil() {
 }
 
 /// Root at the statue's top, model hanging below it to -height: the statue fills the rows of the
-/// stage, and laid down at the clear (-90 about z, moved to (h/2, -h/2)) it lies centred.
+/// stage. Every model is made standing, so none is laid down at the clear (isVertical false).
 Object* build_statue(int n) {
   const StatueDef& def = kStatues[n - 1];
   Object* root = create_template("statue" + std::to_string(n));
@@ -125,6 +125,8 @@ Object* build_statue(int n) {
   Object* model = create_object("model", root);
   model->set_local_position({0, -def.height - lo.y * scale, 0});
   model->set_local_scale({scale, scale, scale});
+  s->bounds_lo = {lo.x * scale, -def.height, lo.z * scale};
+  s->bounds_hi = {hi.x * scale, 0, hi.z * scale};
   MeshId mesh = statue_mesh(n);
   if (def.isSmr) {
     // A lively idle, pivoting at the statue's foot: clearly moving at speed 1, still at 0.
