@@ -61,8 +61,13 @@ Object* bar_layout(Object* parent, const char* name, int n, float full, float he
   return box;
 }
 
+/// The reference screen's width less the side margins: the top rows keep it on wider screens
+/// (landscape), centred, so the stage badges stay at the ends of the bar and the chips under them.
+constexpr float kTopRowWidth = 720 - 2 * 44;
+Place top_row(float from_top, float height) { return at({0.5f, 1}, {0, -from_top}, {kTopRowWidth, height}, {0.5f, 1}); }
+
 void build_stage_row(Object* hud) {
-  Object* row = node(hud, "stage", top_band(150, 72, 44));
+  Object* row = node(hud, "stage", top_row(150, 72));
   row->add_component<tx_stage>()->tx = badge(row, "now", {0, 0.5f}, kWhite, kAccent);
   row->add_component<tx_stage_goal>()->tx = badge(row, "goal", {1, 0.5f}, color{1, 1, 1, 0.55f}, kInk);
   // The two badges sit at the ends; the bar fills the space between them.
@@ -157,7 +162,7 @@ void build_hud(Object* screen) {
 
   build_stage_row(hud);
 
-  Object* chips = node(hud, "chips", top_band(240, 56, 44));
+  Object* chips = node(hud, "chips", top_row(240, 56));
   build_health(chips);
   chips->add_component<tx_per>()->tx = chip(chips, "per", at({1, 0.5f}, {0, 0}, {168, 56}, {1, 0.5f}), icon::check,
                                             color::hex(0x7ff0c4));
