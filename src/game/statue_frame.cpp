@@ -45,10 +45,16 @@ bool statue_frame::statue_corners(vec3 (&out)[8]) {
   map* m = map::instance;
   statue* s = m ? m->c_statue.get() : nullptr;
   if (!s) return false;
-  const mat4 world = s->object()->local_to_world();
-  const vec3 lo = s->bounds_lo, hi = s->bounds_hi;
-  for (int k = 0; k < 8; ++k)
-    out[k] = world.transform_point({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+  // A box round the upright cylinder that holds the model, kept square to the world so that it
+  // does not change as the tower turns the statue (the camera would breathe with the turn).
+  const Object& root = *s->object();
+  const vec3 up = root.rotation() * vec3::up();
+  const vec3 base = root.position();
+  const float r = s->radius;
+  for (int k = 0; k < 8; ++k) {
+    const vec3 side{k & 1 ? r : -r, 0, k & 2 ? r : -r};
+    out[k] = base + up * (k & 4 ? s->bounds_hi.y : s->bounds_lo.y) + side;
+  }
   return true;
 }
 
@@ -91,8 +97,13 @@ void statue_frame::update() {
         if (p.z > 0) want_back = std::max(want_back, (p.y - want_lift) / slope - p.z);
     want_back = std::min(max_back, want_back);
   }
+  // Glide, and arrive: the last thousandth is taken at once, so a settled view stands still.
   const float a = std::min(1.0f, rate * time::unscaled_delta_time());
-  const float lift = lift_ + (want_lift - lift_) * a, back = back_ + (want_back - back_) * a;
+  auto glide = [a](float from, float to) {
+    const float next = from + (to - from) * a;
+    return std::fabs(to - next) < 1e-3f ? to : next;
+  };
+  const float lift = glide(lift_, want_lift), back = glide(back_, want_back);
   o.set_position(o.position() + up * (lift - lift_) - forward * (back - back_));
   lift_ = lift;
   back_ = back;

@@ -24,7 +24,7 @@ class statue_frame : public Behaviour<statue_frame> {
   /// The lowest bottom edge, in screen pixels from the bottom, of the HUD controls shown now
   /// that the statue must stay under; the screen's height when none is shown.
   static float hud_bottom();
-  /// The corners of the statue's model bounds in the world (false without a statue).
+  /// The corners of a world-square box holding the statue's model (false without a statue).
   static bool statue_corners(vec3 (&out)[8]);
   /// Screen pixels from the bottom at which `cam` shows the world point `p`.
   static float screen_y(const camera& cam, vec3 p);
