@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "hud/stageBar.h"
 #include "hud/hint_lift.h"
+#include "hud/hint_sideways.h"
 #include "localisation/local_ui_font.h"
 #include "hud/tx_hp.h"
 #include "hud/tx_runScore.h"
@@ -117,6 +118,23 @@ void build_health(Object* chips) {
   hb->icon_ok = heart;
 }
 
+/// The one-line hint that shows while the finger steers but the tower stands still.
+void build_sideways_hint(Object* hud) {
+  Object* hint = node(hud, "hint_sideways", at({0.5f, 0.5f}, {0, -190}, {600, 76}));
+  paint(hint, kChip, Sprite::rounded_rect(38));
+  Object* hand = node(hint, "hand", at({0, 0.5f}, {22, 0}, {44, 44}, {0, 0.5f}));
+  icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
+  hand->add_component<pulse>()->amount = 0.14f;
+  auto* t = label(hint, "label", fill(), Code{"hint_sideways"}, Type::button, kWhite);
+  t->shrink_to_fit = true;
+  t->wrap = false;
+  auto* rt = t->object()->get_component<rect_transform>();
+  rt->set_offset_min({78, 0});
+  rt->set_offset_max({-22, 0});
+  hint->set_active(false);
+  hud->add_component<hint_sideways>()->skin = hint;
+}
+
 /// The hand hint that shows while a held finger no longer steers the blade.
 void build_lift_hint(Object* hud) {
   Object* hint = node(hud, "hint_lift", at({0.5f, 0.5f}, {0, -150}, {560, 190}));
@@ -186,6 +204,7 @@ void build_hud(Object* screen) {
   bb->color_on = kGold;
 
   build_lift_hint(hud);
+  build_sideways_hint(hud);
   build_first_run(hud);
 }
 
