@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "collection/util.h"
 #include "game/box.h"
+#include "game/boxColl.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/numtext.h"
@@ -112,6 +113,7 @@ void report_game_flow(Report& r) {
   int blocks = 0;
   for (Object* root : scene_roots()) blocks += count_blocks(*root);
   r.add("live_blocks", blocks);
+  r.add("falling_blocks", static_cast<int>(boxColl::falling_count()));
 
   std::string records = "{";
   int statues = m ? m->statueResourceNum : 0;
