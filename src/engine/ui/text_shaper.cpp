@@ -415,6 +415,19 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
       out.glyphs.push_back(g);
     }
   }
+  bool inked = false;
+  for (const PlacedGlyph& g : out.glyphs) {
+    FaceSlot* s = open_face(g.face);
+    hb_glyph_extents_t ext{};
+    if (!s) continue;
+    hb_font_set_scale(s->hb_font, px * 64, px * 64);
+    if (!hb_font_get_glyph_extents(s->hb_font, g.glyph, &ext) || ext.height == 0) continue;
+    const int top = static_cast<int>(std::floor(g.y - ext.y_bearing / 64.0f));
+    const int bottom = static_cast<int>(std::ceil(g.y - (ext.y_bearing + ext.height) / 64.0f));
+    out.ink_top = inked ? std::min(out.ink_top, top) : top;
+    out.ink_bottom = inked ? std::max(out.ink_bottom, bottom) : bottom;
+    inked = true;
+  }
   return out;
 }
 
