@@ -175,3 +175,33 @@ TEST(LineBreaks, WrappingIsLinearInTheTextsLength) {
 
 }  // namespace
 }  // namespace unveil::testing
+
+namespace unveil::testing {
+namespace {
+
+TEST(TextFit, ThaiFitsItsBoxAtTheSizeOfTheOtherScripts) {
+  REQUIRE_FONTS();
+  // One line in a low box: the fit is decided by the block's height, where Thai's face asks for
+  // room its glyphs do not use.
+  struct Case {
+    const char* lang;
+    const char* text;
+  };
+  const Case cases[] = {{"en", "RESUME"}, {"ru", "ДАЛЕЕ"}, {"th", "เล่นต่อ"}, {"th", "ด่านถัดไป"}, {"ja", "再開"}};
+  int latin = 0;
+  for (const Case& c : cases) {
+    TextStyle st;
+    st.font = fonts::global(c.lang);
+    st.px = 60;
+    const ui_detail::TextLayout l = ui_detail::best_fit(st, c.text, 600, 56, 10);
+    ASSERT_TRUE(l.ok);
+    EXPECT_LE(l.height, 56) << c.lang;
+    EXPECT_GE(l.ink_top, 0) << c.lang << ": every mark inside the block";
+    EXPECT_LE(l.ink_bottom, l.height) << c.lang;
+    if (latin == 0) latin = l.px;
+    EXPECT_GE(l.px, latin - 1) << c.lang << " \"" << c.text << "\" set smaller than the Latin label";
+  }
+}
+
+}  // namespace
+}  // namespace unveil::testing
