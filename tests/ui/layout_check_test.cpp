@@ -161,11 +161,6 @@ class LayoutCheck {
     for (const Label& lb : labels) {
       const Object* o = lb.n.object;
       check_text(where, lb.what, *lb.t, lb.n, lb.l, lb.block, lb.ink);
-      if (getenv("LC_DEBUG") && where.find(getenv("LC_DEBUG")) != std::string::npos)
-        printf("DBG %s %s px=%d block=%s ink=%s box=%s node=%s lines=%zu\n", where.c_str(), lb.what.c_str(), lb.l.px,
-               rect_text(lb.block).c_str(), rect_text(lb.ink).c_str(), rect_text(lb.box).c_str(),
-               rect_text(lb.n.screen).c_str(), lb.l.lines.size());
-      const Rect& box = lb.box;
       const float mx = box.w * 0.04f;
       if (lb.block.x < box.x + mx - 0.5f || lb.block.x_max() > box.x_max() - mx + 0.5f || lb.ink.y < box.y - 0.5f ||
           lb.ink.y_max() > box.y_max() + 0.5f)
