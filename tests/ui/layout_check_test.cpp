@@ -161,6 +161,7 @@ class LayoutCheck {
     for (const Label& lb : labels) {
       const Object* o = lb.n.object;
       check_text(where, lb.what, *lb.t, lb.n, lb.l, lb.block, lb.ink);
+      const Rect& box = lb.box;
       const float mx = box.w * 0.04f;
       if (lb.block.x < box.x + mx - 0.5f || lb.block.x_max() > box.x_max() - mx + 0.5f || lb.ink.y < box.y - 0.5f ||
           lb.ink.y_max() > box.y_max() + 0.5f)
