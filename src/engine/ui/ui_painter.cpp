@@ -120,10 +120,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
   const size_t first = list.screen_quads.size();
   // When the atlas fills up, its glyphs are dropped and the frame is painted again, so that
   // only what is on the screen now is packed. A frame that alone overflows it loses glyphs.
-  group_caps_ = ui_detail::size_group_caps([this](const text& t, const Node& n) {
-    const TextEntry* te = text_entry(t, n, 0);
-    return te ? te->layout.px : 0;
-  });
+  group_caps_ready_ = false;  // worked out when the frame's first grouped label is painted
   for (int attempt = 0; attempt < 2; ++attempt) {
     list.screen_quads.resize(first);
     atlas_full_ = false;
@@ -240,8 +237,16 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   color tint = final_color(t.color, n);
   if (tint.a <= 0.001f) return;
   int cap = 0;
-  if (t.size_group != 0)
+  if (t.size_group != 0) {
+    if (!group_caps_ready_) {
+      group_caps_ = ui_detail::size_group_caps([this](const text& member, const Node& at) {
+        const TextEntry* te = text_entry(member, at, 0);
+        return te ? te->layout.px : 0;
+      });
+      group_caps_ready_ = true;
+    }
     if (auto it = group_caps_.find({ui_detail::canvas_root_of(n), t.size_group}); it != group_caps_.end()) cap = it->second;
+  }
   const TextEntry* te = text_entry(t, n, cap);
   if (!te) return;
   const ui_detail::TextLayout& L = te->layout;

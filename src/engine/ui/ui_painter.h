@@ -77,6 +77,7 @@ class UiPainter {
   std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<int, TextureId> radials_;
   std::map<std::pair<const Object*, int>, int> group_caps_;  // this frame's size of each label group
+  bool group_caps_ready_ = false;
   uint64_t frame_ = 0;
   bool atlas_full_ = false;
   int repacks_ = 0;
