@@ -201,6 +201,15 @@ TEST(TextFit, ThaiFitsItsBoxAtTheSizeOfTheOtherScripts) {
     if (latin == 0) latin = l.px;
     EXPECT_GE(l.px, latin - 1) << c.lang << " \"" << c.text << "\" set smaller than the Latin label";
   }
+  // Marks stacked above the face's ascender or below its descender still lie inside the block.
+  for (const Case& c : {Case{"vi", "A\u0302\u0303\u0301\u0309"}, Case{"en", "g\u0323\u0324\u0330\u0331"}}) {
+    TextStyle st;
+    st.font = fonts::global(c.lang);
+    st.px = 60;
+    const ui_detail::TextLayout l = ui_detail::layout_text(st, c.text);
+    EXPECT_GE(l.ink_top, 0) << c.lang << " \"" << c.text << "\": ink above the block";
+    EXPECT_LE(l.ink_bottom, l.height) << c.lang << " \"" << c.text << "\": ink below the block";
+  }
 }
 
 }  // namespace

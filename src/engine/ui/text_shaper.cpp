@@ -375,8 +375,8 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
   }
 
   // The block reaches from the primary face's ascender to its descender, further only where a
-  // glyph's ink does: a fallback face's taller metrics (Thai's room for stacked marks) would
-  // make its text shrink more than other scripts in the same box.
+  // glyph's ink does (stacked marks): a fallback face's taller metrics (Thai's room for marks
+  // it may not use) would make its text shrink more than other scripts in the same box.
   int ascent = 0, descent = 0, line_h = 0;
   for (int f : used) {
     FaceSlot* s = open_face(f);
@@ -389,7 +389,6 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
   }
   for (size_t i = 0; i < lines.size(); ++i)
     for (const PlacedGlyph& g : lines[i].shaped.glyphs) {
-      if (g.face == used.front()) continue;
       FaceSlot* s = open_face(g.face);
       hb_glyph_extents_t ext{};
       if (s) hb_font_set_scale(s->hb_font, px * 64, px * 64);
