@@ -13,7 +13,6 @@
 #include "engine/ui/line_breaks.h"
 #include "game/game.h"
 #include "localisation/localStr.h"
-#include "player/guide_intro.h"
 #include "services/rewardIsReadyChecker.h"
 #include "services/kits_fixture.h"
 #include "ui/pop_message.h"
