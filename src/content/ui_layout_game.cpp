@@ -130,7 +130,7 @@ void build_sideways_hint(Object* hud) {
   t->wrap = false;
   auto* rt = t->object()->get_component<rect_transform>();
   rt->set_offset_min({78, 0});
-  rt->set_offset_max({-22, 0});
+  rt->set_offset_max({-32, 0});  // clear of the rounded end
   hint->set_active(false);
   hud->add_component<hint_sideways>()->skin = hint;
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/label_fit.h"
 #include "engine/ui/line_breaks.h"
 #include "game/game.h"
+#include "hud/hint_sideways.h"
 #include "localisation/localStr.h"
 #include "services/rewardIsReadyChecker.h"
 #include "services/kits_fixture.h"
@@ -292,6 +293,14 @@ class LayoutCheckTest : public KitsTest {
     lift->set_active(true);
     look(lang + " lift hint");
     lift->set_active(false);
+    if (Object* sideways = find_in(hud, "hint_sideways")) {
+      auto* shown_by = sideways->parent()->get_component<hint_sideways>();
+      if (shown_by) shown_by->set_enabled(false);  // shown by hand, whatever the finger does
+      sideways->set_active(true);
+      look(lang + " sideways hint");
+      sideways->set_active(false);
+      if (shown_by) shown_by->set_enabled(true);
+    }
     open_only("game/pause", lang + " pause");
     Object* over = ui_manager::getGbj("game/over");
     over->set_active(true);
