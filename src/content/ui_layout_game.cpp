@@ -130,7 +130,7 @@ void build_sideways_hint(Object* hud) {
   t->wrap = false;
   auto* rt = t->object()->get_component<rect_transform>();
   rt->set_offset_min({78, 0});
-  rt->set_offset_max({-22, 0});
+  rt->set_offset_max({-32, 0});  // clear of the rounded end
   hint->set_active(false);
   hud->add_component<hint_sideways>()->skin = hint;
 }
@@ -174,7 +174,9 @@ void build_first_run(Object* hud) {
 void build_hud(Object* screen) {
   Object* hud = safe_node(screen);
   hud->set_name("hud");
-  auto* score = shadowed(label(hud, "tx_score", top_band(18, 124), "0", Type::display, kWhite));
+  // Between the pause control and the screen's other edge, clear of both.
+  auto* score = shadowed(
+      label(hud, "tx_score", top_band(18, 124, kMargin + kIconButton + kGap), "0", Type::display, kWhite));
   score->wrap = false;
   hud->add_component<tx_score>()->tx = score;
 
@@ -230,11 +232,12 @@ Object* build_pause(Object* screen) {
                                icon::play, [] {
                                  if (ui_game::instance) ui_game::instance->unPause();
                                });
-  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
+  button* home = pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     // Home from the pause: the clock runs again, then the run is given up.
     if (ui_game::instance) ui_game::instance->unPause();
     if (game::instance) game::instance->giveUp();
   });
+  same_text_size({resume, home});
   overlay->add_component<androidEscapeBt>()->bt_target = resume;
   overlay->set_active(false);
   return overlay;
@@ -245,11 +248,22 @@ void revive_faces(button* revive) {
   Object* face = revive->object()->find_child("face");
   Object* normal = face->find_child("label");
   normal->set_name("normal");
+  // The other faces' captions stand where the ready one does, clear of the film icon (and of
+  // the offline face's own icon at the right end).
+  const float left = normal->get_component<rect_transform>()->offset_min().x;
+  const float right = -normal->get_component<rect_transform>()->offset_max().x;
   Object* loading = node(face, "loading", fill());
-  label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite)->color.a = 0.85f;
+  text* wait = label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite);
+  wait->color.a = 0.85f;
+  wait->wrap = false;
+  wait->object()->get_component<rect_transform>()->set_offset_min({left, 0});
+  wait->object()->get_component<rect_transform>()->set_offset_max({-right, 0});
   loading->set_active(false);
   Object* wifi = node(face, "wifi", fill());
-  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
+  text* offline = label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
+  offline->wrap = false;
+  offline->object()->get_component<rect_transform>()->set_offset_min({left, 0});
+  offline->object()->get_component<rect_transform>()->set_offset_max({-(40 + 40 + 12), 0});
   icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
@@ -267,11 +281,11 @@ void build_over(Object* over) {
   Object* p = panel(over, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 700}));
   p->add_component<pop_in>();
   label(p, "title", top_band(52, 84), Code{"game_over"}, Type::title, kAccent);
-  label(p, "caption", top_band(160, 36), Code{"score"}, Type::caption, kInkSoft);
-  auto* score = label(p, "tx_score", top_band(192, 100), "0", Type::display, kInk);
+  label(p, "caption", top_band(156, 34, 48), Code{"score"}, Type::caption, kInkSoft);
+  auto* score = label(p, "tx_score", top_band(190, 100, 48), "0", Type::display, kInk);
   score->wrap = false;
   p->add_component<tx_score>()->tx = score;
-  auto* gain = label(p, "tx_runScore", top_band(290, 40), "", Type::body, kTeal);
+  auto* gain = label(p, "tx_runScore", top_band(290, 40, 48), "", Type::body, kTeal);
   gain->font = fonts::sans_bold();
   gain->wrap = false;
   gain->object()->add_component<local_ui_font>();
@@ -290,6 +304,7 @@ void build_over(Object* over) {
   button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
+  same_text_size({revive, home});
 
   auto* uo = over->add_component<ui_over>();
   uo->bt_revive = revive->object();

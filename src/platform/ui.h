@@ -308,6 +308,9 @@ class text : public Behaviour<text, graphic> {
   /// when `wrap`) fits the rectangle; at min_font_size a text that still does not fit overflows.
   bool shrink_to_fit = false;
   float min_font_size = 12;
+  /// Labels of one canvas with the same non-zero group are drawn at one size, the smallest any
+  /// of them shown fits at (the buttons of one dialog). 0: on its own.
+  int size_group = 0;
   /// A soft drop shadow under the glyphs, for labels over the 3D scene.
   bool shadow = false;
   vec2 shadow_offset{0, -3};

@@ -4,7 +4,9 @@
 // who taps through SDL's own event queue, by mouse or by finger.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/service_kits.h"
 #include "engine/device/sdl_events.h"
@@ -100,6 +102,61 @@ class KitsTest : public ScreensTest {
   static std::string text_of(Object* o) {
     auto* t = o ? o->get_component<text>() : nullptr;
     return t ? t->get_text() : "<none>";
+  }
+
+  /// Opens every screen of the kits once (each advertisement, the games kit's sign-in and views,
+  /// both offer cards) and hands each shown overlay to `look`, named after what it shows.
+  void visit_kit_screens(const std::string& lang, const std::function<void(Object*, const std::string&)>& look) {
+    NetworkAds::Settings quick;
+    quick.interstitial_seconds = 0.5f;
+    quick.rewarded_seconds = 1;
+    kits->ads.set_settings(quick);
+    kits->ads.initialize([] {});
+    run_seconds(0.6f);
+    const std::string unit = "00000000000000b2";
+    for (AdKind kind : {AdKind::rewarded, AdKind::interstitial, AdKind::interstitial, AdKind::interstitial}) {
+      const std::string where = lang + (kind == AdKind::rewarded ? " rewarded ad" : " interstitial ad");
+      kits->ads.load(kind, unit);
+      run_seconds(0.6f);
+      ASSERT_TRUE(kits->ads.is_ready(kind, unit)) << where;
+      kits->ads.show(kind, unit);
+      run_frames(2);
+      look(kits->ads.overlay(), where + " counting down");
+      run_seconds(1.1f);
+      look(kits->ads.overlay(), where + " at its end");
+      kits->ads.close();
+      run_frames(1);
+    }
+
+    kits->games.init_service();
+    run_frames(1);
+    look(kits->games.overlay(), lang + " sign-in");
+    kits->games.confirm_sign_in("  ");  // no name: the default player's
+    run_frames(1);
+    look(kits->games.overlay(), lang + " signing in");
+    run_seconds(0.6f);
+    ASSERT_TRUE(kits->games.is_service_initialized()) << lang;
+    kits->games.show_leaderboards();
+    run_frames(1);
+    look(kits->games.overlay(), lang + " leaderboards with no score");
+    kits->games.db().submit("Mika", "score", 1840);
+    kits->games.report_score(620, "score");
+    kits->games.show_leaderboard("score");
+    run_frames(1);
+    look(kits->games.overlay(), lang + " leaderboard");
+    kits->games.show_achievements();
+    run_frames(1);
+    look(kits->games.overlay(), lang + " achievements");
+    kits->games.close_view();
+
+    kits->started();
+    run_seconds(static_cast<float>(2 * kLatency) + 0.1f);
+    for (int card = 0; card < 2; ++card) {
+      ASSERT_NE(kits->offers.showing(), 0u) << lang << " offer card " << card;
+      look(kits->offers.overlay(), lang + " offer card " + kits->offers.name_of(kits->offers.showing()));
+      kits->offers.dismiss();
+      run_frames(1);
+    }
   }
 
   HeadlessDevice device;

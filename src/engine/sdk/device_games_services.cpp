@@ -181,9 +181,9 @@ void DeviceGamesServices::build_sign_in(Object* root) {
   paint(box, kRowTint, Sprite::rounded_rect(20), true);
   auto* field = box->add_component<input_field>();
   field->character_limit = kNameLimit;
-  auto* shown = label(box, "text", fill(18), "", 32, kSheetInk, false, text::align::middle_left);
+  auto* shown = label(box, "text", fill(24), "", 32, kSheetInk, false, text::align::middle_left);
   shown->wrap = false;
-  auto* hint = label(box, "placeholder", fill(18), tr("gs_player_name"), 30, kSheetInkSoft, false,
+  auto* hint = label(box, "placeholder", fill(24), tr("gs_player_name"), 30, kSheetInkSoft, false,
                      text::align::middle_left);
   hint->wrap = false;
   field->text_component = shown;
@@ -218,14 +218,14 @@ void DeviceGamesServices::build_leaderboards(Object* s) {
     ic->get_component<rect_transform>()->pivot = {0, 0.5f};
     paint(ic, color::hex(0xf9ab00), Sprite::icon_glyph(icon::trophy));
     auto* t = label(row, "title", fill(), tr(b.title_code), 34, kSheetInk, true, text::align::upper_left);
-    t->object()->get_component<rect_transform>()->set_offset_min({124, 20});
-    t->object()->get_component<rect_transform>()->set_offset_max({-80, -22});
+    t->object()->get_component<rect_transform>()->set_offset_min({124, 66});
+    t->object()->get_component<rect_transform>()->set_offset_max({-80, -18});
     auto best = db_->best(player_, b.name);
     std::string line = best ? tr("gs_your_best", *best) + "  \xc2\xb7  " + tr("gs_your_rank", db_->rank(player_, b.name))
                             : tr("gs_no_score");
-    auto* sub = label(row, "summary", fill(), line, 26, kSheetInkSoft, false, text::align::lower_left);
-    sub->object()->get_component<rect_transform>()->set_offset_min({124, 22});
-    sub->object()->get_component<rect_transform>()->set_offset_max({-80, -20});
+    auto* sub = label(row, "summary", fill(), line, 26, kSheetInkSoft, false, text::align::upper_left);
+    sub->object()->get_component<rect_transform>()->set_offset_min({124, 18});
+    sub->object()->get_component<rect_transform>()->set_offset_max({-80, -70});
     Object* chev = node(row, "more", at({1, 0.5f}, {-28, 0}, {36, 36}));
     chev->get_component<rect_transform>()->pivot = {1, 0.5f};
     paint(chev, kSheetInkSoft, Sprite::icon_glyph(icon::chevron_right));
@@ -256,12 +256,13 @@ void DeviceGamesServices::build_board(Object* s, std::string_view board) {
     const bool me = rows[i].player == player_;
     Object* row = node(s, "row" + std::to_string(i), top_band(y, 76, 40));
     paint(row, me ? color::hex(0xe8f0fe) : kRowTint, Sprite::rounded_rect(18));
-    row_text(row, "rank", 20, 80, "#" + std::to_string(place), true, me ? kSystemBlue : kSheetInkSoft,
+    row_text(row, "rank", 28, 76, "#" + std::to_string(place), true, me ? kSystemBlue : kSheetInkSoft,
              text::align::middle_left);
-    row_text(row, "name", 110, 330, rows[i].player, me, kSheetInk, text::align::middle_left);
+    row_text(row, "name", 112, 320, rows[i].player, me, kSheetInk, text::align::middle_left);
     auto* score = label(row, "score", fill(), std::to_string(rows[i].best), 30, kSheetInk, true,
                         text::align::middle_right);
-    score->object()->get_component<rect_transform>()->set_offset_max({-24, 0});
+    score->object()->get_component<rect_transform>()->set_offset_min({440, 0});
+    score->object()->get_component<rect_transform>()->set_offset_max({-28, 0});
     score->wrap = false;
     y += 88;
   }
