@@ -255,6 +255,7 @@ void build_over(Object* over) {
 
   button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, Code{"revive"},
                                icon::film, nullptr);
+  revive->arm_seconds = kEndOfRunArmSeconds;
   revive_faces(revive);
   Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
   revive->on_click.add([revive_action] {
@@ -266,6 +267,8 @@ void build_over(Object* over) {
   button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
+
+  home->arm_seconds = kEndOfRunArmSeconds;
 
   auto* uo = over->add_component<ui_over>();
   uo->bt_revive = revive->object();

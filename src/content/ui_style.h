@@ -35,6 +35,9 @@ inline constexpr float kButtonHeight = 112;  // 56 dp
 inline constexpr float kIconButton = 104;    // 52 dp
 inline constexpr float kMargin = 32;
 inline constexpr float kGap = 24;
+/// Buttons that appear when a run ends (under a finger that was steering the blade) take a press
+/// only once they have been shown this long (seconds).
+inline constexpr float kEndOfRunArmSeconds = 0.4f;
 
 enum class Type { display, title, heading, button, body, caption };
 

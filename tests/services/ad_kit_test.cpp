@@ -191,6 +191,7 @@ TEST_P(AdPlayerTest, GameOverThenAWatchedRewardedAdvertisementRevivesAndPlayGoes
   ASSERT_EQ(control("game/over", "bt_revive")->get_component<rewardIsReadyChecker>()->st(),
             rewardIsReadyChecker::state::ready);
 
+  ASSERT_TRUE(until_armed(control("game/over", "bt_revive")));
   tap_with(GetParam(), control("game/over", "bt_revive"));
   ASSERT_TRUE(sdk().showing());
   run_seconds(15.1f);
@@ -221,6 +222,7 @@ TEST_P(AdPlayerTest, ARunsReturnToMainShowsAnInterstitialThatThePlayerCloses) {
   ASSERT_TRUE(sdk().is_ready(AdKind::interstitial, service().interstitialAdUnitId));
   game_over();
   run_seconds(1.5f);
+  ASSERT_TRUE(until_armed(control("game/over", "bt_home")));
   tap_with(GetParam(), control("game/over", "bt_home"));
   run_frames(2);
   ASSERT_EQ(g().st_game(), game::en_game::main);
