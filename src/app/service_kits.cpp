@@ -1,5 +1,9 @@
 #include "app/service_kits.h"
 
+#include "app/report.h"
+
+#include <cstdio>
+
 #include "content/services_art.h"
 #include "engine/core/main_thread.h"
 #include "engine/sdk/sdk_ui.h"
@@ -41,6 +45,21 @@ ServiceKits::~ServiceKits() {
   install_offers(nullptr);
   network.cancel_all();
   detail::clear_main_thread_tasks();  // answers still queued would reach the kits after they are gone
+}
+
+void ServiceKits::report(Report& r) const {
+  const auto& shown = ads.interstitials_shown();
+  std::string at = "[";
+  for (size_t i = 0; i < shown.size(); ++i) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%s%.1f", i ? ", " : "", shown[i]);
+    at += b;
+  }
+  r.add("interstitials_shown", static_cast<long long>(shown.size()));
+  r.add_raw("interstitials_at_play_seconds", at + "]");
+  r.add("rewarded_shown", static_cast<long long>(ads.rewarded_shown()));
+  r.add("offer_cards_shown", static_cast<long long>(offers.cards_shown()));
+  r.add("ads_play_seconds", ads.play_seconds());
 }
 
 NetworkAds::Mode ads_mode(const std::string& option) {

@@ -21,15 +21,19 @@ class KitsTest : public ScreensTest {
  protected:
   static constexpr double kLatency = 0.5;
 
-  /// Every request answered after kLatency s, filled, never failing, no frequency cap.
+  /// Every request answered after kLatency s, filled, never failing, no pacing of interstitials
+  /// or offers.
   static NetworkSettings plain_network() {
     NetworkSettings n;
     n.latency_seconds = kLatency;
     n.jitter_seconds = 0;
     n.fill_rate = 1;
     n.failure_rate = 0;
-    n.cap_start_seconds = 0;
-    n.cap_interval_seconds = 0;
+    n.interstitial_first_seconds = 0;
+    n.interstitial_interval_seconds = 0;
+    n.interstitial_after_rewarded_seconds = 0;
+    n.offers_quiet_launches = 0;
+    n.offers_per_launch = 2;
     n.seed = 7;
     return n;
   }
