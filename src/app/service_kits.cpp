@@ -12,12 +12,21 @@
 #include "platform/ads.h"
 #include "platform/games_services.h"
 #include "platform/offers.h"
+#include "services/achievements.h"
 #include "ui/androidEscapeFunc.h"
 
 namespace unveil {
+namespace {
+/// The games kit as this build sets it up: the leaderboard "score" and the game's achievements.
+GamesKitSettings games_settings() {
+  GamesKitSettings s;
+  for (const auto& a : achievements::kAll) s.achievements.push_back({a.name, a.title_code, a.description_code});
+  return s;
+}
+}  // namespace
 
 ServiceKits::ServiceKits(const ServiceKitOptions& o)
-    : network(o.network), ads(network), games(network, o.games_db_path), offers(network) {
+    : network(o.network), ads(network), games(network, o.games_db_path, games_settings()), offers(network) {
   // The kits' screens speak the player's language: their texts from the string table, and every
   // label they make in the language's font (numbers and names too), as the game's own labels.
   sdk_ui::set_texts([](std::string_view code) { return localStr::getStr(code); });
