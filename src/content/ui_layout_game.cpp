@@ -224,9 +224,13 @@ void revive_faces(button* revive) {
   Object* loading = node(face, "loading", fill());
   label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite)->color.a = 0.85f;
   loading->set_active(false);
+  // Offline the button reads as out of use: a flat grey pill over the whole button (its lip too)
+  // with grey ink, not the accent of a live main action.
   Object* wifi = node(face, "wifi", fill());
-  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
-  icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
+  wifi->get_component<rect_transform>()->set_offset_min({0, -8});
+  paint(wifi, kOffFace, Sprite::rounded_rect(kButtonHeight * 0.5f));
+  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kInkSoft);
+  icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kInkSoft);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
   checker->bt = revive;

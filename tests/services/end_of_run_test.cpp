@@ -2,6 +2,8 @@
 // a revive through the advertising kit resumes with the blade lifted (it does not die again on
 // its own), and the buttons that appear when a run ends take only a press begun after they have
 // been shown for a moment, never the tail of a drag that was steering the blade.
+#include <algorithm>
+
 #include "game/box.h"
 #include "player/pointer.h"
 #include "services/kits_fixture.h"
@@ -149,6 +151,48 @@ TEST_P(EndOfRunPress, AButtonThatARunsEndBringsUpTakesOnlyAPressBegunAfterAMomen
     tap_with_at(hand(), at);
     run_frames(1);
     EXPECT_TRUE(took()) << "a fresh press once it has been shown";
+  }
+}
+
+/// How far a colour is from grey (0: grey) and how light it is.
+float chroma(color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+float lightness(color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+TEST_F(KitsTest, OfflineTheReviveButtonReadsAsOutOfUseNotAsALiveMainButton) {
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    World::get().reset();
+    device.set_network_reachable(true);
+    make_kits(plain_network());
+    if (!online) go_offline();
+    load();
+    g().setToGame();
+    run_seconds(1);  // online, the rewarded advertisement has loaded
+    g().st_play(game::en_play::over);
+    run_seconds(0.6f);  // the panel has popped in
+    Object* revive = control("game/over", "bt_revive");
+    Object* normal = find_in(revive, "normal");
+    Object* wifi = find_in(revive, "wifi");
+    ASSERT_TRUE(revive->active_in_hierarchy());
+    EXPECT_EQ(normal->active_in_hierarchy(), online);
+    ASSERT_EQ(wifi->active_in_hierarchy(), !online);
+    // What the eye meets on the button: the face and its ink, or the offline cover and its ink.
+    const image* face_image = (online ? revive->find_child("face") : wifi)->get_component<image>();
+    ASSERT_NE(face_image, nullptr) << "nothing covers the live face";
+    const color face = face_image->color;
+    const color ink = find_in(online ? revive : wifi, "label")->get_component<text>()->color;
+    if (online) {
+      EXPECT_GT(chroma(face), 0.4f) << "the live face is the accent";
+      EXPECT_GT(lightness(ink), 0.9f);
+    } else {
+      EXPECT_LT(chroma(face), 0.1f) << "grey, not the accent";
+      EXPECT_LT(lightness(ink), 0.5f) << "grey ink on the grey cover";
+      const Rect cover = wifi->get_component<rect_transform>()->screen_rect();
+      const Rect whole = revive->get_component<rect_transform>()->screen_rect();
+      EXPECT_NEAR(cover.y, whole.y, 1) << "the cover hides the accent lip too";
+      EXPECT_NEAR(cover.h, whole.h, 1);
+      EXPECT_NEAR(cover.w, whole.w, 1);
+    }
   }
 }
 
