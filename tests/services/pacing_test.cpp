@@ -54,6 +54,78 @@ TEST_F(OfferPacingTest, NoCardOnTheFirstLaunchAndAtMostOneOnEachLaterOne) {
   }
 }
 
+class InterstitialFlowTest : public KitsTest {
+ protected:
+  /// A run from the main screen that ends in game over and goes home by the home button.
+  void run_to_home() {
+    tap_at(open_field());
+    ASSERT_EQ(g().st_game(), game::en_game::game);
+    g().st_play(game::en_play::over);
+    Object* home = control("game/over", "bt_home");
+    for (int f = 0; f < 180 && !home->active_in_hierarchy(); ++f) run_frames(1);
+    ASSERT_TRUE(until_armed(home));
+    tap(home);
+    ASSERT_EQ(g().st_game(), game::en_game::main);
+    run_frames(1);
+  }
+  /// Closes the interstitial on the screen once it may be closed; false when none shows.
+  bool close_interstitial() {
+    if (!kits->ads.showing()) return false;
+    run_seconds(5.1f);
+    tap(in_overlay(kits->ads.overlay(), "bt_close"));
+    return !kits->ads.showing();
+  }
+  /// Frames on the main screen until the pacing has counted `t` seconds of play.
+  void play_until(double t) {
+    for (int f = 0; f < 36000 && kits->ads.play_seconds() < t; ++f) run_frames(1);
+  }
+};
+
+TEST_F(InterstitialFlowTest, ReturnsToTheMainScreenShowOneInterstitialPerThreeMinutesOfPlayAfterTheFirstThree) {
+  NetworkSettings n = plain_network();
+  const NetworkSettings paced;  // the kits' own pacing
+  n.interstitial_first_seconds = paced.interstitial_first_seconds;
+  n.interstitial_interval_seconds = paced.interstitial_interval_seconds;
+  n.interstitial_after_rewarded_seconds = paced.interstitial_after_rewarded_seconds;
+  make_kits(n);
+  load();
+  // The first run ends, is revived through a watched rewarded advertisement, and ends again.
+  play_until(20);
+  tap_at(open_field());
+  g().st_play(game::en_play::over);
+  Object* revive = control("game/over", "bt_revive");
+  ASSERT_TRUE(until_armed(revive));
+  tap(revive);
+  ASSERT_TRUE(kits->ads.showing());
+  run_seconds(15.1f);
+  tap(in_overlay(kits->ads.overlay(), "bt_close"));
+  run_frames(2);
+  ASSERT_EQ(g().st_play(), game::en_play::play);
+  g().st_play(game::en_play::over);
+  Object* home = control("game/over", "bt_home");
+  for (int f = 0; f < 180 && !home->active_in_hierarchy(); ++f) run_frames(1);
+  ASSERT_TRUE(until_armed(home));
+  tap(home);
+  EXPECT_FALSE(kits->ads.showing()) << "not in the first three minutes";
+  int shown = 0;
+  double last = -1e9;
+  // Returns every 40 s of play for ten minutes: one interstitial at the first return after each
+  // three minutes of play, the others none.
+  for (double at = 40; at < 600; at += 40) {
+    SCOPED_TRACE("return at " + std::to_string(at) + " s of play");
+    play_until(at);
+    run_to_home();
+    const bool expected = kits->ads.play_seconds() >= 180 && kits->ads.play_seconds() - last >= 180;
+    ASSERT_EQ(kits->ads.showing(), expected);
+    if (expected) {
+      ++shown;
+      last = kits->ads.play_seconds();
+      ASSERT_TRUE(close_interstitial());
+    }
+  }
+  EXPECT_EQ(shown, 2) << "at the first returns after 180 and 360 s of play";
+}
+
 /// The integer after `"key": ` in a one-line JSON report; -1 when absent.
 long long field(const std::string& json, const std::string& key) {
   size_t at = json.find("\"" + key + "\": ");
