@@ -227,8 +227,9 @@ void revive_faces(button* revive) {
   // Offline the button reads as out of use: a flat grey pill over the whole button (its lip too)
   // with grey ink, not the accent of a live main action.
   Object* wifi = node(face, "wifi", fill());
-  wifi->get_component<rect_transform>()->set_offset_min({0, -8});
-  paint(wifi, kOffFace, Sprite::rounded_rect(kButtonHeight * 0.5f));
+  wifi->get_component<rect_transform>()->set_offset_min({-2, -10});  // 2 units over the edge: no accent rim
+  wifi->get_component<rect_transform>()->set_offset_max({2, 2});
+  paint(wifi, kOffFace, Sprite::rounded_rect(kButtonHeight * 0.5f + 2));
   label(wifi, "label", fill(), Code{"no_network"}, Type::button, kInkSoft);
   icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kInkSoft);
   wifi->set_active(false);

@@ -189,9 +189,10 @@ TEST_F(KitsTest, OfflineTheReviveButtonReadsAsOutOfUseNotAsALiveMainButton) {
       EXPECT_LT(lightness(ink), 0.5f) << "grey ink on the grey cover";
       const Rect cover = wifi->get_component<rect_transform>()->screen_rect();
       const Rect whole = revive->get_component<rect_transform>()->screen_rect();
-      EXPECT_NEAR(cover.y, whole.y, 1) << "the cover hides the accent lip too";
-      EXPECT_NEAR(cover.h, whole.h, 1);
-      EXPECT_NEAR(cover.w, whole.w, 1);
+      EXPECT_LE(cover.x, whole.x) << "the cover hides the accent, lip and rim too";
+      EXPECT_LE(cover.y, whole.y);
+      EXPECT_GE(cover.x_max(), whole.x_max());
+      EXPECT_GE(cover.y_max(), whole.y_max());
     }
   }
 }
