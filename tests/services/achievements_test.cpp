@@ -2,8 +2,6 @@
 // signed in again silently at every later start-up, the stored best reaches the board at sign-in
 // (the board never says "no score" while the game shows a best), and the achievements unlock from
 // what the player did, only while signed in.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 #include "services/achievements.h"
 #include "services/kits_fixture.h"
 #include "services/service_manager.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -24,7 +23,7 @@ class GamesLaunchTest : public KitsTest {
  protected:
   void SetUp() override {
     KitsTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("unveil_games_launch." + std::to_string(getpid()));
+    dir_ = temp_path("games_launch");
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -1,8 +1,6 @@
 // What a new player is shown by the advertising and offer kits: offer cards paced by launches (none
 // on the first, at most one on each later one), and a ten-minute session played by the human-like
 // scripted player over a fresh store, whose report counts the interstitials and offer cards it met.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "services/kits_fixture.h"
 #include "services/tapjoy_manager.h"
 #include "support/run_program.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -153,8 +152,7 @@ TEST(AdPacingProgram, TenMinutesOfAFreshPlayerSeeAtMostThreeInterstitialsNoneEar
   // The kits' own network, and --ads fill: every request fills, but the pacing holds all the same.
   for (const char* ads : {"", "fill"}) {
     SCOPED_TRACE(std::string("--ads ") + ads);
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("unveil_pacing." + std::to_string(getpid()))).string();
+    const std::string dir = temp_path("pacing");
     std::filesystem::remove_all(dir);
     double last = -1e9;  // play time of the last interstitial, over both launches
     for (int launch = 1; launch <= 2; ++launch) {
