@@ -30,6 +30,17 @@ using namespace ui_style;
 
 namespace {
 
+/// Hides its object's text while another object shows (the revive hint under the offline face:
+/// no video can be watched then).
+class text_hidden_while : public Behaviour<text_hidden_while> {
+ public:
+  Ref<Object> other;
+  void update() override {
+    if (auto* t = object()->get_component<text>()) t->set_enabled(!(other && other->active_in_hierarchy()));
+  }
+  void remap_refs(const RefRemap& m) override { m(other); }
+};
+
 /// A stage number in a round badge.
 text* badge(Object* parent, const char* name, vec2 anchor, color face, color ink) {
   Object* b = node(parent, name, at(anchor, {0, 0}, {72, 72}));
@@ -269,6 +280,7 @@ void build_over(Object* over) {
   auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), Code{"revive_hint"},
                      Type::caption, kInkSoft);
   hint->wrap = false;
+  hint->object()->add_component<text_hidden_while>()->other = revive->object()->find_child("face")->find_child("wifi");
   button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });

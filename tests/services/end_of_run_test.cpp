@@ -181,6 +181,7 @@ TEST_F(KitsTest, OfflineTheReviveButtonReadsAsOutOfUseNotAsALiveMainButton) {
     ASSERT_NE(face_image, nullptr) << "nothing covers the live face";
     const color face = face_image->color;
     const color ink = find_in(online ? revive : wifi, "label")->get_component<text>()->color;
+    EXPECT_EQ(find_in(revive, "hint")->get_component<text>()->enabled(), online) << "the hint to watch a video";
     if (online) {
       EXPECT_GT(chroma(face), 0.4f) << "the live face is the accent";
       EXPECT_GT(lightness(ink), 0.9f);
