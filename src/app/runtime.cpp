@@ -318,6 +318,7 @@ int run_program(const Options& options) {
       r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
     if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
     run_report_contributors(r);
+    kits.report(r);
     std::printf("%s\n", r.json().c_str());
   }
 

@@ -70,6 +70,7 @@ void build_clear(Object* screen) {
                              icon::chevron_right, [] {
                                if (game::instance) game::instance->setToMain();
                              });
+  next->arm_seconds = kEndOfRunArmSeconds;
   next->object()->add_component<pop_in>();
   screen->add_component<androidEscapeBt>()->bt_target = next;
 }

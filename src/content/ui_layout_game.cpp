@@ -31,6 +31,17 @@ using namespace ui_style;
 
 namespace {
 
+/// Hides its object's text while another object shows (the revive hint under the offline face:
+/// no video can be watched then).
+class text_hidden_while : public Behaviour<text_hidden_while> {
+ public:
+  Ref<Object> other;
+  void update() override {
+    if (auto* t = object()->get_component<text>()) t->set_enabled(!(other && other->active_in_hierarchy()));
+  }
+  void remap_refs(const RefRemap& m) override { m(other); }
+};
+
 /// A stage number in a round badge.
 text* badge(Object* parent, const char* name, vec2 anchor, color face, color ink) {
   Object* b = node(parent, name, at(anchor, {0, 0}, {72, 72}));
@@ -259,12 +270,17 @@ void revive_faces(button* revive) {
   wait->object()->get_component<rect_transform>()->set_offset_min({left, 0});
   wait->object()->get_component<rect_transform>()->set_offset_max({-right, 0});
   loading->set_active(false);
+  // Offline the button reads as out of use: a flat grey pill over the whole button (its lip too)
+  // with grey ink, not the accent of a live main action.
   Object* wifi = node(face, "wifi", fill());
-  text* offline = label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
+  wifi->get_component<rect_transform>()->set_offset_min({-2, -10});  // 2 units over the edge: no accent rim
+  wifi->get_component<rect_transform>()->set_offset_max({2, 2});
+  paint(wifi, kOffFace, Sprite::rounded_rect(kButtonHeight * 0.5f + 2));
+  text* offline = label(wifi, "label", fill(), Code{"no_network"}, Type::button, kInkSoft);
   offline->wrap = false;
-  offline->object()->get_component<rect_transform>()->set_offset_min({left, 0});
-  offline->object()->get_component<rect_transform>()->set_offset_max({-(40 + 40 + 12), 0});
-  icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
+  offline->object()->get_component<rect_transform>()->set_offset_min({left + 2, 10});
+  offline->object()->get_component<rect_transform>()->set_offset_max({-(40 + 40 + 12) - 2, -2});
+  icon_image(wifi, "icon", at({1, 0.5f}, {-42, 4}, {40, 40}, {1, 0.5f}), icon::wifi, kInkSoft);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
   checker->bt = revive;
@@ -293,6 +309,7 @@ void build_over(Object* over) {
 
   button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, Code{"revive"},
                                icon::film, nullptr);
+  revive->arm_seconds = kEndOfRunArmSeconds;
   revive_faces(revive);
   Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
   revive->on_click.add([revive_action] {
@@ -301,10 +318,13 @@ void build_over(Object* over) {
   auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), Code{"revive_hint"},
                      Type::caption, kInkSoft);
   hint->wrap = false;
+  hint->object()->add_component<text_hidden_while>()->other = revive->object()->find_child("face")->find_child("wifi");
   button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
   same_text_size({revive, home});
+
+  home->arm_seconds = kEndOfRunArmSeconds;
 
   auto* uo = over->add_component<ui_over>();
   uo->bt_revive = revive->object();

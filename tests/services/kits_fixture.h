@@ -23,15 +23,19 @@ class KitsTest : public ScreensTest {
  protected:
   static constexpr double kLatency = 0.5;
 
-  /// Every request answered after kLatency s, filled, never failing, no frequency cap.
+  /// Every request answered after kLatency s, filled, never failing, no pacing of interstitials
+  /// or offers.
   static NetworkSettings plain_network() {
     NetworkSettings n;
     n.latency_seconds = kLatency;
     n.jitter_seconds = 0;
     n.fill_rate = 1;
     n.failure_rate = 0;
-    n.cap_start_seconds = 0;
-    n.cap_interval_seconds = 0;
+    n.interstitial_first_seconds = 0;
+    n.interstitial_interval_seconds = 0;
+    n.interstitial_after_rewarded_seconds = 0;
+    n.offers_quiet_launches = 0;
+    n.offers_per_launch = 2;
     n.seed = 7;
     return n;
   }
@@ -65,33 +69,49 @@ class KitsTest : public ScreensTest {
     kits->network.set_settings(n);
   }
 
-  /// A tap on `o` through SDL's queue: a left click, or a finger of a touch screen.
-  void tap_with(Hand h, Object* o) {
-    ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(o->active_in_hierarchy()) << o->name() << " is not shown";
+  enum class Touching { down, move, up };
+  /// One event of a press through SDL's queue at `p` (screen pixels, origin bottom left), pumped
+  /// and followed by a frame: the left mouse button, or one finger of a touch screen.
+  void sdl_pointer(Hand h, Touching what, vec2 p) {
     ASSERT_TRUE(open_sdl());
-    const vec2 p = centre(o);
     const int x = static_cast<int>(p.x), y = kH - static_cast<int>(p.y);
-    for (bool down : {true, false}) {
-      SDL_Event e{};
-      if (h == Hand::mouse) {
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    SDL_Event e{};
+    if (h == Hand::mouse) {
+      if (what == Touching::move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = 0;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+      } else {
+        e.type = what == Touching::down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.which = 0;
         e.button.x = x;
         e.button.y = y;
-      } else {
-        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        e.tfinger.windowID = SDL_GetWindowID(window_);
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 42;
-        e.tfinger.x = (static_cast<float>(x) + 0.5f) / kW;
-        e.tfinger.y = (static_cast<float>(y) + 0.5f) / kH;
       }
-      SDL_PushEvent(&e);
-      pump_sdl_events({}, {kW, kH, kW, kH});
-      run_frames(1);
+    } else {
+      e.type = what == Touching::down ? SDL_FINGERDOWN : what == Touching::move ? SDL_FINGERMOTION : SDL_FINGERUP;
+      e.tfinger.windowID = SDL_GetWindowID(window_);
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = 42;
+      e.tfinger.x = (static_cast<float>(x) + 0.5f) / kW;
+      e.tfinger.y = (static_cast<float>(y) + 0.5f) / kH;
     }
+    SDL_PushEvent(&e);
+    pump_sdl_events({}, {kW, kH, kW, kH});
+    run_frames(1);
+  }
+
+  /// A tap on `o` through SDL's queue: a left click, or a finger of a touch screen.
+  void tap_with(Hand h, Object* o) {
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(o->active_in_hierarchy()) << o->name() << " is not shown";
+    tap_with_at(h, centre(o));
+  }
+  void tap_with_at(Hand h, vec2 p) {
+    sdl_pointer(h, Touching::down, p);
+    sdl_pointer(h, Touching::up, p);
   }
 
   /// The first shown object named `name` under a kit's overlay `root`.

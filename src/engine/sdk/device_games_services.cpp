@@ -41,6 +41,58 @@ void DeviceGamesServices::init_runtime() {
   runtime_ = true;
   sdk_ui::ensure_host();
   log_info("games kit: runtime started");
+  const std::string last = db_->last_player();
+  if (!last.empty()) silent_sign_in(last);
+}
+
+void DeviceGamesServices::silent_sign_in(const std::string& who) {
+  if (!player_.empty() || signing_in_) return;
+  signing_in_ = true;
+  const uint64_t gen = generation_;
+  net_.request(false, [this, gen, who](NetOutcome out) {
+    if (gen != generation_) return;
+    signing_in_ = false;
+    if (out == NetOutcome::answered) {
+      signed_in(who);
+      return;
+    }
+    log_info("games kit: silent sign-in failed");
+    if (pending_.view != View::none) {  // the player asked for a view meanwhile: ask them
+      signing_in_ = true;
+      open(View::sign_in, {});
+    }
+  });
+}
+
+void DeviceGamesServices::signed_in(const std::string& who) {
+  player_ = who;
+  db_->set_last_player(who);
+  log_info("games kit: signed in");
+  auto copy = listeners_;  // a listener may add or remove listeners
+  for (auto& l : copy)
+    if (l.second) l.second();
+  Pending next = std::exchange(pending_, {});
+  if (next.view != View::none) open(next.view, next.board);
+}
+
+int DeviceGamesServices::add_signed_in_listener(std::function<void()> fn) {
+  listeners_.emplace_back(next_listener_, std::move(fn));
+  return next_listener_++;
+}
+
+void DeviceGamesServices::remove_signed_in_listener(int token) {
+  std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
+}
+
+void DeviceGamesServices::unlock_achievement(std::string_view name) {
+  if (player_.empty()) return;
+  const bool known = std::any_of(settings_.achievements.begin(), settings_.achievements.end(),
+                                 [&](const GamesKitSettings::Achievement& a) { return a.id == name; });
+  if (!known) {
+    log_warning("games kit: no achievement named " + std::string(name));
+    return;
+  }
+  if (db_->unlock(player_, name)) log_info("games kit: achievement " + std::string(name) + " unlocked");
 }
 
 void DeviceGamesServices::init_service() {
@@ -61,17 +113,13 @@ void DeviceGamesServices::confirm_sign_in(std::string_view name) {
   net_.request(false, [this, gen, who](NetOutcome out) {
     if (gen != generation_) return;
     signing_in_ = false;
-    Pending next = std::exchange(pending_, {});
+    close_view();
     if (out != NetOutcome::answered) {
       log_info("games kit: sign-in failed");
-      close_view();
+      pending_ = {};
       return;
     }
-    player_ = who;
-    db_->set_last_player(who);
-    log_info("games kit: signed in");
-    close_view();
-    if (next.view != View::none) open(next.view, next.board);
+    signed_in(who);
   });
 }
 
@@ -276,15 +324,34 @@ void DeviceGamesServices::build_achievements(Object* s) {
     label(s, "empty_body", at({0.5f, 0.5f}, {0, -70}, {560, 50}), tr("gs_no_achievements_body"), 26, kSheetInkSoft);
     return;
   }
-  float y = 232;
-  for (const auto& a : settings_.achievements) {
-    Object* row = node(s, "ach_" + a.id, top_band(y, 112, 40));
-    paint(row, kRowTint, Sprite::rounded_rect(22));
-    auto* t = label(row, "title", fill(), a.title, 30, kSheetInk, true, text::align::upper_left);
-    t->object()->get_component<rect_transform>()->set_offset_min({28, 16});
-    auto* d = label(row, "description", fill(), a.description, 24, kSheetInkSoft, false, text::align::lower_left);
-    d->object()->get_component<rect_transform>()->set_offset_min({28, 16});
-    y += 128;
+  // Earned ones first (in the settings' order), each with a gold star; the rest in grey.
+  std::vector<const GamesKitSettings::Achievement*> rows;
+  for (bool earned : {true, false})
+    for (const auto& a : settings_.achievements)
+      if (db_->unlocked(player_, a.id) == earned) rows.push_back(&a);
+  long long earned = 0;
+  for (const auto* a : rows) earned += db_->unlocked(player_, a->id);
+  label(s, "summary", top_band(216, 40, 40), std::to_string(earned) + " / " + std::to_string(rows.size()), 28,
+        kSheetInkSoft, true, text::align::middle_left);
+  float y = 268;
+  for (const auto* a : rows) {
+    const bool got = db_->unlocked(player_, a->id);
+    Object* row = node(s, "ach_" + a->id, top_band(y, 112, 40));
+    paint(row, got ? color::hex(0xfff4d6) : kRowTint, Sprite::rounded_rect(22));
+    Object* ic = node(row, "icon", at({0, 0.5f}, {24, 0}, {60, 60}));
+    ic->get_component<rect_transform>()->pivot = {0, 0.5f};
+    paint(ic, got ? color::hex(0xf9ab00) : color::hex(0xc4c8d0), Sprite::icon_glyph(icon::star));
+    auto* t = label(row, "title", fill(), tr(a->title_code), 30, got ? kSheetInk : kSheetInkSoft, true,
+                    text::align::upper_left);
+    t->object()->get_component<rect_transform>()->set_offset_min({104, 16});
+    t->object()->get_component<rect_transform>()->set_offset_max({-20, -14});
+    t->shrink_to_fit = true;
+    auto* d = label(row, "description", fill(), tr(a->description_code), 24, kSheetInkSoft, false,
+                    text::align::lower_left);
+    d->object()->get_component<rect_transform>()->set_offset_min({104, 14});
+    d->object()->get_component<rect_transform>()->set_offset_max({-20, -16});
+    d->shrink_to_fit = true;
+    y += 124;
   }
 }
 

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (player TEXT NOT NULL, board TEXT NOT NULL, best INTEGER NOT NULL,"
     " PRIMARY KEY (player, board));"
-    "CREATE TABLE IF NOT EXISTS kit (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS kit (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS achievements (player TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (player, id));";
 
 void bind(sqlite3_stmt* st, int i, std::string_view s) {
   sqlite3_bind_text(st, i, s.data() ? s.data() : "", static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -85,6 +86,26 @@ int LeaderboardDb::rank(std::string_view player, std::string_view board) const {
   bind(st.st, 1, board);
   sqlite3_bind_int64(st.st, 2, *mine);
   return sqlite3_step(st.st) == SQLITE_ROW ? 1 + sqlite3_column_int(st.st, 0) : 0;
+}
+
+bool LeaderboardDb::unlock(std::string_view player, std::string_view id) {
+  Stmt st(db_, "INSERT OR IGNORE INTO achievements (player, id) VALUES (?1, ?2)");
+  if (!st) return false;
+  bind(st.st, 1, player);
+  bind(st.st, 2, id);
+  if (sqlite3_step(st.st) != SQLITE_DONE) {
+    log_error(std::string("games kit: an achievement was not kept: ") + sqlite3_errmsg(db_));
+    return false;
+  }
+  return sqlite3_changes(db_) > 0;
+}
+
+bool LeaderboardDb::unlocked(std::string_view player, std::string_view id) const {
+  Stmt st(db_, "SELECT 1 FROM achievements WHERE player = ?1 AND id = ?2");
+  if (!st) return false;
+  bind(st.st, 1, player);
+  bind(st.st, 2, id);
+  return sqlite3_step(st.st) == SQLITE_ROW;
 }
 
 std::string LeaderboardDb::last_player() const {
