@@ -343,13 +343,14 @@ void DeviceGamesServices::build_achievements(Object* s) {
     paint(ic, got ? color::hex(0xf9ab00) : color::hex(0xc4c8d0), Sprite::icon_glyph(icon::star));
     auto* t = label(row, "title", fill(), tr(a->title_code), 30, got ? kSheetInk : kSheetInkSoft, true,
                     text::align::upper_left);
-    t->object()->get_component<rect_transform>()->set_offset_min({104, 16});
-    t->object()->get_component<rect_transform>()->set_offset_max({-20, -14});
+    // The title takes the row's upper half and the description its lower half.
+    t->object()->get_component<rect_transform>()->set_offset_min({104, 56});
+    t->object()->get_component<rect_transform>()->set_offset_max({-20, -8});
     t->shrink_to_fit = true;
     auto* d = label(row, "description", fill(), tr(a->description_code), 24, kSheetInkSoft, false,
                     text::align::lower_left);
-    d->object()->get_component<rect_transform>()->set_offset_min({104, 14});
-    d->object()->get_component<rect_transform>()->set_offset_max({-20, -16});
+    d->object()->get_component<rect_transform>()->set_offset_min({104, 10});
+    d->object()->get_component<rect_transform>()->set_offset_max({-20, -58});
     d->shrink_to_fit = true;
     y += 124;
   }
