@@ -220,13 +220,22 @@ class Object final : public Handled {
 
   // Placement.
   vec3 local_position() const { return placement_.local_position; }
-  void set_local_position(vec3 p) { placement_.local_position = p; }
+  void set_local_position(vec3 p) {
+    placement_.local_position = p;
+    moved();
+  }
   quat local_rotation() const { return placement_.local_rotation; }
-  void set_local_rotation(quat q) { placement_.local_rotation = q; }
+  void set_local_rotation(quat q) {
+    placement_.local_rotation = q;
+    moved();
+  }
   vec3 local_scale() const { return placement_.local_scale; }
-  void set_local_scale(vec3 s) { placement_.local_scale = s; }
+  void set_local_scale(vec3 s) {
+    placement_.local_scale = s;
+    moved();
+  }
   vec3 local_euler_angles() const { return placement_.local_rotation.euler_angles(); }
-  void set_local_euler_angles(vec3 degrees) { placement_.local_rotation = quat::euler(degrees); }
+  void set_local_euler_angles(vec3 degrees) { set_local_rotation(quat::euler(degrees)); }
   vec3 position() const;
   void set_position(vec3 p);
   quat rotation() const;
@@ -234,13 +243,17 @@ class Object final : public Handled {
   vec3 euler_angles() const { return rotation().euler_angles(); }
   void set_euler_angles(vec3 degrees) { set_rotation(quat::euler(degrees)); }
   /// Turns by Euler angles (degrees) about the object's own axes.
-  void rotate(vec3 degrees) { placement_.local_rotation = (placement_.local_rotation * quat::euler(degrees)).normalized(); }
+  void rotate(vec3 degrees) { set_local_rotation((placement_.local_rotation * quat::euler(degrees)).normalized()); }
   /// Turns by Euler angles (degrees) about the world axes.
   void rotate_world(vec3 degrees);
   vec3 forward() const { return rotation() * vec3::forward(); }
   vec3 right() const { return rotation() * vec3::right(); }
   vec3 up() const { return rotation() * vec3::up(); }
-  mat4 local_to_world() const;
+  /// Cached: recomputed only after this object or an ancestor moved.
+  const mat4& local_to_world() const {
+    if (world_stale_) refresh_world();
+    return world_matrix_;
+  }
   vec3 lossy_scale() const;
 
   /// The object (a root) and its subtree survive scene loads.
@@ -253,6 +266,12 @@ class Object final : public Handled {
   explicit Object(std::string_view name) : name_(name) {}
   void attach_component(std::unique_ptr<Component> c);
   void refresh_hierarchy_activity();
+  /// A stale object's descendants are all stale, so marking stops at the first stale one.
+  void moved() {
+    if (!world_stale_) mark_stale();
+  }
+  void mark_stale();
+  void refresh_world() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -263,6 +282,9 @@ class Object final : public Handled {
   bool survives_load_ = false;
   bool pending_destroy_ = false;
   Placement placement_;
+  mutable mat4 world_matrix_;     // valid while !world_stale_
+  mutable quat world_rotation_;   // likewise
+  mutable bool world_stale_ = true;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

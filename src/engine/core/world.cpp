@@ -114,6 +114,7 @@ void World::reparent(Object& obj, Object* new_parent) {
   take(obj.parent_ ? obj.parent_->children_ : (obj.is_template_ ? templates_ : roots_));
   if (!owned) return;
   obj.parent_ = new_parent;
+  obj.mark_stale();
   if (new_parent) new_parent->children_.push_back(std::move(owned));
   else (obj.is_template_ ? templates_ : roots_).push_back(std::move(owned));
 }
