@@ -75,6 +75,10 @@ class Component : public Handled {
   void cancel_invoke(std::string_view method = {});
   bool is_invoking(std::string_view method) const;
 
+  /// The per-step calls a class has work in; the world calls a component only in those.
+  enum Phase : unsigned { kUpdatePhase = 1, kFixedUpdatePhase = 2 };
+  virtual unsigned phases() const { return kUpdatePhase | kFixedUpdatePhase; }
+
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
@@ -104,6 +108,7 @@ class Component : public Handled {
   bool started_ = false;
   bool registered_ = false;
   uint32_t slot_ = 0;
+  uint32_t update_slot_ = UINT32_MAX, fixed_slot_ = UINT32_MAX;  // in the world's phase lists
 };
 
 /// Base for the game's components: supplies clone() through the derived class's copy constructor.
@@ -134,6 +139,15 @@ class Behaviour : public Base {
     return &t;
   }
   const ComponentType* component_type() const override { return static_component_type(); }
+  /// A class that declares no update (or fixed_update) of its own, nor has a base that does, is
+  /// left out of that phase's list.
+  unsigned phases() const override {
+    unsigned p = 0;
+    if constexpr (!std::is_same_v<decltype(&Derived::update), void (Component::*)()>) p |= Component::kUpdatePhase;
+    if constexpr (!std::is_same_v<decltype(&Derived::fixed_update), void (Component::*)()>)
+      p |= Component::kFixedUpdatePhase;
+    return p;
+  }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
@@ -222,17 +236,17 @@ class Object final : public Handled {
   vec3 local_position() const { return placement_.local_position; }
   void set_local_position(vec3 p) {
     placement_.local_position = p;
-    moved();
+    placed();
   }
   quat local_rotation() const { return placement_.local_rotation; }
   void set_local_rotation(quat q) {
     placement_.local_rotation = q;
-    moved();
+    placed();
   }
   vec3 local_scale() const { return placement_.local_scale; }
   void set_local_scale(vec3 s) {
     placement_.local_scale = s;
-    moved();
+    placed();
   }
   vec3 local_euler_angles() const { return placement_.local_rotation.euler_angles(); }
   void set_local_euler_angles(vec3 degrees) { set_local_rotation(quat::euler(degrees)); }
@@ -249,6 +263,14 @@ class Object final : public Handled {
   vec3 forward() const { return rotation() * vec3::forward(); }
   vec3 right() const { return rotation() * vec3::right(); }
   vec3 up() const { return rotation() * vec3::up(); }
+  /// The local placement as a matrix; cached like the world one.
+  const mat4& local_matrix() const {
+    if (local_stale_) {
+      local_matrix_ = placement_.local_matrix();
+      local_stale_ = false;
+    }
+    return local_matrix_;
+  }
   /// Cached: recomputed only after this object or an ancestor moved.
   const mat4& local_to_world() const {
     if (world_stale_) refresh_world();
@@ -271,6 +293,10 @@ class Object final : public Handled {
     if (!world_stale_) mark_stale();
   }
   void mark_stale();
+  void placed() {
+    local_stale_ = true;
+    moved();
+  }
   void refresh_world() const;
 
   std::string name_;
@@ -284,7 +310,9 @@ class Object final : public Handled {
   Placement placement_;
   mutable mat4 world_matrix_;     // valid while !world_stale_
   mutable quat world_rotation_;   // likewise
+  mutable mat4 local_matrix_;
   mutable bool world_stale_ = true;
+  mutable bool local_stale_ = true;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

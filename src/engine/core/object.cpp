@@ -57,10 +57,10 @@ void Object::mark_stale() {
 
 void Object::refresh_world() const {
   if (parent_) {
-    world_matrix_ = parent_->local_to_world() * placement_.local_matrix();
+    world_matrix_ = parent_->local_to_world() * local_matrix();
     world_rotation_ = parent_->rotation() * placement_.local_rotation;
   } else {
-    world_matrix_ = placement_.local_matrix();
+    world_matrix_ = local_matrix();
     world_rotation_ = placement_.local_rotation;
   }
   world_stale_ = false;

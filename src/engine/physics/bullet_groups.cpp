@@ -18,12 +18,18 @@ bool same(quat a, quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w
 btTransform parent_pose(const Object& p) { return to_bt(p.position(), p.rotation()); }
 }  // namespace
 
+namespace {
+// Unit scale above the body: its place in the group is then its local placement, exactly.
+bool can_carry_under(const Object* p) { return p && !p->get_component<Rigidbody>() && unit(p->lossy_scale()); }
+}  // namespace
+
 bool BulletScene::can_carry(const Body& b) const {
   if (!b.kinematic || b.solids.empty() || b.shape_dirty) return false;
-  const Object& o = *b.comp->object();
-  const Object* p = o.parent();
-  // Unit scale above the body: its place in the group is then its local placement, exactly.
-  return p && !p->get_component<Rigidbody>() && unit(p->lossy_scale());
+  return can_carry_under(b.comp->object()->parent());
+}
+
+void BulletScene::check_groups() {
+  for (auto& g : groups) g->parent_ok = g->members && can_carry_under(g->parent.get());
 }
 
 void BulletScene::drop_from_group(Body& b) {
@@ -39,7 +45,7 @@ bool BulletScene::carry(Body& b) {
   const Object& o = *b.comp->object();
   if (b.group) {
     Group& g = *groups[b.group - 1];
-    if (can_carry(b) && g.parent.get() == o.parent() && g.layer == b.layer &&
+    if (g.parent_ok && b.kinematic && !b.shape_dirty && g.parent.get() == o.parent() && g.layer == b.layer &&
         o.local_position() == b.carried_position && same(o.local_rotation(), b.carried_rotation))
       return true;
     drop_from_group(b);
@@ -67,6 +73,7 @@ bool BulletScene::carry(Body& b) {
   Group& g = *groups[gid - 1];
   if (g.members == 0) {
     g.parent = Ref<Object>(parent);
+    g.parent_ok = true;
     g.layer = b.layer;
     btTransform t = parent_pose(*parent);
     g.rb->setWorldTransform(t);

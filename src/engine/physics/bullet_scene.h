@@ -63,6 +63,7 @@ struct BulletScene {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<SimBody> rb;
     size_t members = 0;
+    bool parent_ok = false;  // the parent can carry bodies (checked once per step)
   };
   struct Volume {
     Ref<Collider> comp;
@@ -142,6 +143,8 @@ struct BulletScene {
   bool carry(Body& b);
   /// Takes the body's solids out of its group; its own body is placed again at the next sync.
   void drop_from_group(Body& b);
+  /// Before the bodies' sync: whether each group's parent can still carry its bodies.
+  void check_groups();
   /// Every group to its parent's pose, before the step.
   void push_groups();
 

@@ -197,6 +197,7 @@ void BulletPhysics::step(float seconds) {
     s.refilter_all();
   }
   s.settle_volumes();
+  s.check_groups();
   for (uint32_t id = 1; id <= s.bodies.size(); ++id)
     if (BulletScene::Body* b = s.body(id)) s.sync_body(*b, id);
   s.push_groups();
