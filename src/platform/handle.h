@@ -3,6 +3,7 @@
 // names the slot and the generation it saw, so it reads as empty once the thing is destroyed.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace unveil {
 
@@ -27,8 +28,19 @@ class Handled {
 };
 
 namespace detail {
-Handled* resolve_handle(HandleId id);
+struct HandleSlot {
+  Handled* target = nullptr;
+  uint32_t generation = 1;
+};
+/// The one table; constant-initialised, so it outlives every Handled (slot 0 stays unused).
+extern constinit std::vector<HandleSlot> handle_slots;
+/// Inline: every Ref read goes through it.
+inline Handled* resolve_handle(HandleId id) {
+  if (!id.index || id.index >= handle_slots.size()) return nullptr;
+  const HandleSlot& s = handle_slots[id.index];
+  return s.generation == id.generation ? s.target : nullptr;
 }
+}  // namespace detail
 
 /// A non-owning handle that reads as null once its target is destroyed.
 template <class T>
