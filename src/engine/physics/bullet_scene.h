@@ -32,6 +32,14 @@ inline constexpr Filter kDynamicSolid{btBroadphaseProxy::DefaultFilter, btBroadp
 inline constexpr Filter kTrigger{btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter};
 
 struct BulletScene {
+  /// Bullet's default pools hold 4096 manifolds and algorithms (4 MB); a scene of ours touches a
+  /// few dozen pairs at once, and a full pool only falls back to the heap.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
   struct Body {
     Ref<Rigidbody> comp;
     std::unique_ptr<btCompoundShape> shape;
@@ -81,7 +89,7 @@ struct BulletScene {
 
   // Declaration order is destruction order in reverse: the world goes before what it uses, and
   // the records (declared after it) before the world.
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
