@@ -13,4 +13,7 @@ namespace unveil::web_page {
 /// `pause(false)` when it is shown again, as a phone's application pause would.
 void on_visibility(std::function<void(bool)> pause);
 
+/// Device pixels per CSS pixel of the page.
+double device_pixel_ratio();
+
 }  // namespace unveil::web_page

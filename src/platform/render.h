@@ -325,6 +325,9 @@ class Renderer {
   virtual void submit(const RenderList& list) = 0;
   /// Finishes the frame (presents it when there is a window).
   virtual void end_frame() = 0;
+  /// The 3D at this fraction of the frame's pixels from the next frame on (the UI stays at full
+  /// resolution); a renderer without pixels ignores it.
+  virtual void set_scene_scale(float /*scale*/) {}
 
   /// The last finished frame; false when this renderer keeps no pixels.
   virtual bool read_pixels(Image& out) = 0;
