@@ -1,5 +1,7 @@
 #include "engine/video/theora_library.h"
 
+#include <type_traits>
+
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
