@@ -3,7 +3,6 @@
 // names the slot and the generation it saw, so it reads as empty once the thing is destroyed.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace unveil {
 
@@ -32,12 +31,19 @@ struct HandleSlot {
   Handled* target = nullptr;
   uint32_t generation = 1;
 };
-/// The one table; constant-initialised, so it outlives every Handled (slot 0 stays unused).
-extern constinit std::vector<HandleSlot> handle_slots;
+/// The one table: plain data, constant-initialised and never freed, so it outlives every
+/// Handled, whatever the order of static destruction (slot 0 stays unused).
+struct HandleTable {
+  HandleSlot* slots = nullptr;
+  uint32_t size = 0, capacity = 0;
+  uint32_t* free = nullptr;
+  uint32_t free_count = 0, free_capacity = 0;
+};
+extern constinit HandleTable handle_table;
 /// Inline: every Ref read goes through it.
 inline Handled* resolve_handle(HandleId id) {
-  if (!id.index || id.index >= handle_slots.size()) return nullptr;
-  const HandleSlot& s = handle_slots[id.index];
+  if (!id.index || id.index >= handle_table.size) return nullptr;
+  const HandleSlot& s = handle_table.slots[id.index];
   return s.generation == id.generation ? s.target : nullptr;
 }
 }  // namespace detail

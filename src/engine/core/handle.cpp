@@ -1,28 +1,37 @@
 #include "platform/handle.h"
 
-#include <vector>
+#include <cstdlib>
 
 namespace unveil {
 namespace detail {
-constinit std::vector<HandleSlot> handle_slots;
+constinit HandleTable handle_table;
 }  // namespace detail
 
 namespace {
-using detail::handle_slots;
-constinit std::vector<uint32_t> free_slots;
+using detail::handle_table;
+
+template <class T>
+void grow(T*& data, uint32_t& capacity) {
+  uint32_t n = capacity ? capacity * 2 : 1024;
+  auto* p = static_cast<T*>(std::realloc(static_cast<void*>(data), sizeof(T) * n));
+  if (!p) std::abort();  // out of memory, as operator new would end it
+  data = p;
+  capacity = n;
+}
 
 HandleId acquire(Handled* h) {
+  detail::HandleTable& t = handle_table;
   uint32_t index;
-  if (handle_slots.empty()) handle_slots.push_back({});  // slot 0: a zero HandleId is null
-  if (!free_slots.empty()) {
-    index = free_slots.back();
-    free_slots.pop_back();
+  if (t.free_count) {
+    index = t.free[--t.free_count];
   } else {
-    index = static_cast<uint32_t>(handle_slots.size());
-    handle_slots.push_back({});
+    if (t.size == 0) t.size = 1;  // slot 0: a zero HandleId is null
+    if (t.size >= t.capacity) grow(t.slots, t.capacity);
+    index = t.size++;
+    t.slots[index] = {};
   }
-  handle_slots[index].target = h;
-  return {index, handle_slots[index].generation};
+  t.slots[index].target = h;
+  return {index, t.slots[index].generation};
 }
 }  // namespace
 
@@ -30,10 +39,12 @@ Handled::Handled() : handle_(acquire(this)) {}
 Handled::Handled(const Handled&) : handle_(acquire(this)) {}
 
 Handled::~Handled() {
-  detail::HandleSlot& s = handle_slots[handle_.index];
+  detail::HandleTable& t = handle_table;
+  detail::HandleSlot& s = t.slots[handle_.index];
   s.target = nullptr;
   ++s.generation;
-  free_slots.push_back(handle_.index);
+  if (t.free_count == t.free_capacity) grow(t.free, t.free_capacity);
+  t.free[t.free_count++] = handle_.index;
 }
 
 }  // namespace unveil
