@@ -8,6 +8,7 @@
 // no rotation (a camera looks along its own +z). Mesh triangles wind counter-clockwise seen from
 // outside, i.e. their outward normal is cross(b - a, c - a) in math.h's terms.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -304,6 +305,9 @@ class Renderer {
 
   /// Null (logged) when the data is not valid().
   virtual MeshId create_mesh(const MeshData& data) = 0;
+  /// A mesh whose data `build` makes when a frame first needs it; a renderer that draws at once
+  /// builds it here. A run that never draws never builds it.
+  virtual MeshId create_mesh_later(const std::function<MeshData()>& build) { return create_mesh(build()); }
   virtual bool update_mesh(MeshId id, const MeshData& data) = 0;
   virtual void destroy_mesh(MeshId id) = 0;
   virtual bool mesh_alive(MeshId id) const = 0;

@@ -303,7 +303,8 @@ bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why
   if (create && (rc = run(db_, "PRAGMA page_size=512")) != SQLITE_OK) return fail(rc);
   if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
   if (mode != "wal") log_warning("prefs: " + file + " runs in journal mode " + mode + " instead of wal");
-  if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  // The write probe below changes nothing, so it need not reach the disk: no sync until a real write.
+  if ((rc = run(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   // A checkpoint syncs the disk on the frame that crosses the limit: every 4,000 small pages
   // (2 MB of WAL) rather than every 1,000 keeps those stalls rare.
   if ((rc = run(db_, "PRAGMA wal_autocheckpoint=4000")) != SQLITE_OK) return fail(rc);
@@ -318,6 +319,7 @@ bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why
   if ((rc = run(db_, "PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
   const std::string probe = "PRAGMA user_version = " + std::to_string(std::atoll(version.c_str()));
   if ((rc = run(db_, probe.c_str())) != SQLITE_OK) return fail(rc);
+  if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   return true;
 }
 
