@@ -98,19 +98,22 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
   if (!p.context) return false;
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
-  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample and shadow
-  // texel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the full look.
-  if (visible && p.context->description().find("llvmpipe") != std::string::npos) {
-    ro.msaa_samples = 1;
-    ro.shadow_map_size = 1024;
-  }
 #if defined(__EMSCRIPTEN__)
-  ro.scene_scale = render_scale > 0 ? render_scale : scene_scale_for(web_page::device_pixel_ratio());
+  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio());
 #else
   int ww = 0, wh = 0;
   if (p.context->window()) SDL_GetWindowSize(p.context->window(), &ww, &wh);
-  ro.scene_scale = render_scale > 0 ? render_scale : scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
+  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
 #endif
+  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample, shadow texel
+  // and pixel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the
+  // full look.
+  if (visible && p.context->description().find("llvmpipe") != std::string::npos) {
+    ro.msaa_samples = 1;
+    ro.shadow_map_size = 1024;
+    ro.scene_scale = std::min(ro.scene_scale, 0.75f);
+  }
+  if (render_scale > 0) ro.scene_scale = render_scale;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();

@@ -274,7 +274,11 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
   return store;
 }
 
-SqlitePrefs::~SqlitePrefs() { disconnect(); }
+SqlitePrefs::~SqlitePrefs() {
+  // A session that wrote nothing leaves only the opening probe to checkpoint: no need to sync it.
+  if (db_ && sqlite3_total_changes(db_) == 0) run(db_, "PRAGMA synchronous=OFF");
+  disconnect();
+}
 
 bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why) {
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
