@@ -35,8 +35,15 @@ void BulletScene::check_groups() {
 void BulletScene::drop_from_group(Body& b) {
   if (!b.group) return;
   Group& g = *groups[b.group - 1];
+  // By index: Bullet's removal by shape recomputes the whole compound's bounds at every call,
+  // which a rebuild of the ring would pay 108 times; push_groups does it once.
   for (uint32_t vid : b.solids)
-    if (Volume* v = volume(vid)) g.shape->removeChildShape(v->shape.get());
+    if (Volume* v = volume(vid))
+      for (int i = g.shape->getNumChildShapes() - 1; i >= 0; --i)
+        if (g.shape->getChildShape(i) == v->shape.get()) {
+          g.shape->removeChildShapeByIndex(i);
+          g.bounds_stale = true;
+        }
   b.group = 0;
   if (--g.members == 0) world.removeRigidBody(g.rb.get());  // the slot stays, for the next group
 }
@@ -98,6 +105,10 @@ bool BulletScene::carry(Body& b) {
 void BulletScene::push_groups() {
   for (auto& g : groups) {
     if (!g->members) continue;
+    if (g->bounds_stale) {
+      g->shape->recalculateLocalAabb();
+      g->bounds_stale = false;
+    }
     if (Object* p = g->parent.get()) g->rb->setWorldTransform(parent_pose(*p));
   }
 }

@@ -71,7 +71,8 @@ struct BulletScene {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<SimBody> rb;
     size_t members = 0;
-    bool parent_ok = false;  // the parent can carry bodies (checked once per step)
+    bool parent_ok = false;     // the parent can carry bodies (checked once per step)
+    bool bounds_stale = false;  // a child left: the compound's bounds are recomputed before the step
   };
   struct Volume {
     Ref<Collider> comp;
