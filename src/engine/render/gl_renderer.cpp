@@ -261,7 +261,8 @@ class GlRenderer final : public Renderer {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
     glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Scaled, the 3D's composite covers every pixel of the frame: its colour needs no clear.
+    glClear(scaled_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
   /// The scaled 3D, once, into the frame beneath everything drawn after it.
