@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace unveil {
 namespace {
@@ -32,9 +34,11 @@ std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
          "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
          "              [--cheat-clear N] [--statue N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
-         "              [--help]\n"
+         "              [--render-scale S] [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
-         "               chosen in the game still wins\n";
+         "               chosen in the game still wins\n"
+         "  --render-scale S  draw the 3D at S (0.25 to 1) of the window's pixels, the UI at full\n"
+         "               resolution; by default a dense screen (a phone's) gets a lower one\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -112,6 +116,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
       if (o.screenshot.empty()) { r.error = "unveil: --screenshot wants a file name, not an empty name"; return r; }
+    } else if (a == "--render-scale") {
+      if (!value(v)) return r;
+      char* end = nullptr;
+      float f = std::strtof(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(f) || f < 0.25f || f > 1) {
+        r.error = "unveil: --render-scale wants a number from 0.25 to 1, not \"" + v + "\"";
+        return r;
+      }
+      o.render_scale = f;
     } else {
       r.error = "unveil: unknown option \"" + a + "\"";
       return r;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/save_notice.h"
@@ -84,7 +86,14 @@ struct Picture {
   }
 };
 
-bool open_picture(Picture& p, bool visible, std::string& error) {
+/// The 3D's share of the pixels on a screen of `device_pixel_ratio` device pixels per point: a
+/// dense screen (a phone's 3) draws it at 1.5 pixels per point and scales it up under the UI,
+/// which keeps every device pixel.
+float scene_scale_for(double device_pixel_ratio) {
+  return device_pixel_ratio > 1.5 ? static_cast<float>(1.5 / device_pixel_ratio) : 1.0f;
+}
+
+bool open_picture(Picture& p, bool visible, float render_scale, std::string& error) {
   GlContextOptions o;
   o.hidden = !visible;
   if (visible) window_size(o.width, o.height);
@@ -92,12 +101,22 @@ bool open_picture(Picture& p, bool visible, std::string& error) {
   if (!p.context) return false;
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
-  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample and shadow
-  // texel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the full look.
+#if defined(__EMSCRIPTEN__)
+  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio());
+#else
+  int ww = 0, wh = 0;
+  if (p.context->window()) SDL_GetWindowSize(p.context->window(), &ww, &wh);
+  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
+#endif
+  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample, shadow texel
+  // and pixel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the
+  // full look.
   if (visible && p.context->description().find("llvmpipe") != std::string::npos) {
     ro.msaa_samples = 1;
     ro.shadow_map_size = 1024;
+    ro.scene_scale = std::min(ro.scene_scale, 0.75f);
   }
+  if (render_scale > 0) ro.scene_scale = render_scale;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -175,7 +194,7 @@ int run_program(const Options& options) {
   Picture picture;
   if (drawing) {
     std::string why;
-    if (!open_picture(picture, windowed, why)) {
+    if (!open_picture(picture, windowed, options.render_scale, why)) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
@@ -245,6 +264,7 @@ int run_program(const Options& options) {
     sdl_device.set_window_size(w, h);
   };
 
+  std::vector<double> frame_work_ms;  // a window's frames: the world's frame with its drawing
   if (windowed) {
     world.hooks().render = [&] { picture.draw(); };
     // One frame of a window: the platform's events, then the world on the wall clock.
@@ -283,6 +303,7 @@ int run_program(const Options& options) {
       auto now = window_frame();
       // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
       double spent = seconds_since(now);
+      frame_work_ms.push_back(spent * 1000);
       if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
     }
   } else {
@@ -317,6 +338,12 @@ int run_program(const Options& options) {
     if (first != std::chrono::steady_clock::time_point{})
       r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
     if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
+    if (!frame_work_ms.empty()) {
+      std::sort(frame_work_ms.begin(), frame_work_ms.end());
+      auto at = [&](double q) { return frame_work_ms[std::min(frame_work_ms.size() - 1, size_t(q * double(frame_work_ms.size())))]; };
+      r.add("frame_work_ms_p50", at(0.5));
+      r.add("frame_work_ms_p99", at(0.99));
+    }
     run_report_contributors(r);
     kits.report(r);
     std::printf("%s\n", r.json().c_str());

@@ -273,6 +273,8 @@ bool SqlitePrefs::prepare() {
 
 SqlitePrefs::~SqlitePrefs() {
   if (g_batched == this) g_batched = nullptr;
+  // A session that wrote nothing leaves only the opening probe to checkpoint: no need to sync it.
+  if (db_ && sqlite3_total_changes(db_) == 0) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   disconnect();
 }
 

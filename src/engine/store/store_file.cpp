@@ -263,7 +263,8 @@ sqlite3* connect(const std::string& file, bool create, const StoreShape& shape, 
   std::string mode;
   if ((rc = run(db, "PRAGMA journal_mode=" + want, &mode)) != SQLITE_OK) return fail(rc);
   if (mode != want) log_warning(shape.what + ": " + file + " runs in journal mode " + mode + " instead of " + want);
-  if ((rc = run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  // The write probe below changes nothing, so it need not reach the disk: no sync until a real write.
+  if ((rc = run(db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   // The WAL is moved into the file every 128 pages (about 67 KB) and cut back to 128 KB after,
   // so it never needs more room than a nearly full phone has: once it reached that size, commits
   // reuse its space. The move syncs the disk on the frame that crosses the limit, about every 7 s
@@ -276,6 +277,7 @@ sqlite3* connect(const std::string& file, bool create, const StoreShape& shape, 
   std::string version;
   if ((rc = run(db, "PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
   if ((rc = run(db, "PRAGMA user_version = " + std::to_string(std::atoll(version.c_str())))) != SQLITE_OK) return fail(rc);
+  if ((rc = run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   return db;
 }
 
