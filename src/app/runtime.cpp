@@ -200,7 +200,7 @@ int run_program(const Options& options) {
   // The service kits on a simulated network; a seeded run decides every request the same way.
   ServiceKitOptions kit_options;
   kit_options.network.offline = options.offline;
-  kit_options.network.seed = options.seed ? *options.seed : static_cast<uint64_t>(random::range(0, 1 << 30));
+  kit_options.network.seed = options.seed ? *options.seed : random::show().next();
   kit_options.ads = ads_mode(options.ads);
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);

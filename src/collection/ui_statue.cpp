@@ -118,7 +118,7 @@ Sequence ui_statue::co_setup() {
     auto* st = inst->get_component<unveil::statue>();
     if (st && st->isSmr)
       if (animator* ani = st->ani()) ani->speed(0);
-    const int a = random::range(0, variants);
+    const int a = random::show().range(0, variants);
     if (st)
       if (const Material* mat = material_at(m->ar_statueMat, a, "statue material")) st->setMat(*mat);
     const float h = st && st->height > 0 ? st->height : 3.0f;
@@ -132,7 +132,7 @@ Sequence ui_statue::co_setup() {
       if (auto* mr = veil->get_component<mesh_renderer>())
         if (const Material* mat = material_at(m->ar_blockMat, a, "block material")) mr->material(*mat);
       veil->set_local_position({0, 0, 0});
-      veil->set_local_euler_angles({0, random::range(0.0f, 360.0f), 0});
+      veil->set_local_euler_angles({0, random::show().range(0.0f, 360.0f), 0});
       const float vs = 2.3f / inst->local_scale().x;
       veil->set_local_scale({vs, vs, vs});
     }
