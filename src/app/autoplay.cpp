@@ -399,7 +399,7 @@ void install_autoplay(const Options& options) {
   }
   player->set_input(options.autoplay_input);
   g_player = player.get();
-  World::get().hooks().before_frame = [] { g_player->step(); };
+  World::get().hooks().before_frame.add([] { g_player->step(); });
   add_report_contributor([](Report& r) { g_player->add_to_report(r); });
 }
 

@@ -230,7 +230,7 @@ int run_program(const Options& options) {
   };
 
   if (windowed) {
-    world.hooks().render = [&] { picture.draw(); };
+    world.hooks().render.add([&] { picture.draw(); });
     // One frame of a window: the platform's events, then the world on the wall clock.
     auto last = std::chrono::steady_clock::now();
     auto window_frame = [&] {
@@ -265,9 +265,9 @@ int run_program(const Options& options) {
     }
   } else {
     // A virtual clock: every frame is 1/60 s, and nothing sleeps. Only the last frame is drawn.
-    world.hooks().render = [&] {
+    world.hooks().render.add([&] {
       if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
-    };
+    });
     for (; frames < 0 || done < frames; ++done) {
       world.frame(kFrameSeconds);
       if (done == 0) first_frame_end = std::chrono::steady_clock::now();

@@ -20,9 +20,9 @@ class EndToEndTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    World::get().hooks().before_frame = [this] {
+    World::get().hooks().before_frame.add([this] {
       if (playing) player.step();
-    };
+    });
   }
   /// Lifts every finger the scripted player holds and stops it.
   void stop_playing() {

@@ -26,12 +26,12 @@ class ScreensRenderTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
-    World::get().hooks().before_frame = [this] {
+    World::get().hooks().before_frame.add([this] {
       if (playing_) player_.step();
-    };
+    });
   }
   void TearDown() override {
-    World::get().hooks().before_frame = {};
+    World::get().hooks().before_frame.clear();
     ScreensTest::TearDown();  // the scene goes before the renderer its meshes live in
     shots_.close();
   }
