@@ -6,18 +6,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "app/autoplay.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
+#include "app/input_log.h"
 #include "app/report_local.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
 #include "app/service_kits.h"
+#include "app/state_hash.h"
 #include "app/web_page.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
+#include "engine/core/input_state.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"
 #include "engine/physics/bullet_world.h"
@@ -103,47 +107,102 @@ bool open_picture(Picture& p, bool visible, std::string& error) {
   p.ui = std::make_unique<UiPainter>(*p.renderer);
   return true;
 }
+
+/// The player's records for one run, installed from `open` until this goes: the one place the
+/// store is uninstalled, whichever way the run ends. An autoplay, a recording or a replay without
+/// --data-dir plays on a scratch store in memory (so a replay starts from the records its recording
+/// started from) and never touches the player's folder; everything else opens the real store,
+/// before any scene, so every component reads it.
+class PlayerStore {
+ public:
+  /// False when another copy of the game holds the folder (said so already).
+  bool open(const Options& options) {
+    if ((options.autoplay || !options.record.empty() || !options.replay.empty()) && options.data_dir.empty()) {
+      install_prefs(&scratch_);
+      log_info(std::string(options.autoplay ? "autoplay" : "input log") +
+               ": playing on a fresh in-memory store (give --data-dir to keep its records)");
+      return true;
+    }
+    const std::string folder = user_data_dir(options.data_dir);
+    // A second copy stops here rather than play on a store in memory: every win of a session
+    // that looked normal would be gone when it closed.
+    lock_ = std::make_unique<DataFolderLock>(folder);
+    if (lock_->state() == DataFolderLock::State::taken) {
+      std::fprintf(stderr, "unveil: another copy of the game is using the data folder %s; close it first\n", folder.c_str());
+      if (!options.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Unveil", ui_texts::get("already_running").c_str(), nullptr);
+      return false;
+    }
+    store_ = SqlitePrefs::open(prefs_path(folder));
+    install_prefs(store_.get());
+    // Without a lock file the folder is most likely read-only, and the store said so already.
+    if (store_->persistent() && lock_->state() == DataFolderLock::State::unavailable)
+      log_warning("prefs: cannot lock the data folder (" + lock_->reason() + "); a second copy would not be stopped");
+    return true;
+  }
+  ~PlayerStore() { install_prefs(nullptr); }
+
+ private:
+  MemoryPrefs scratch_;
+  std::unique_ptr<DataFolderLock> lock_;
+  std::unique_ptr<SqlitePrefs> store_;
+};
+
+/// The run's input log, when --record or --replay names one.
+struct InputLog {
+  std::unique_ptr<InputRecorder> recorder;
+  std::unique_ptr<InputReplay> replay;
+};
+
+/// Reads --replay's file; false (said so) when it cannot be played.
+bool open_replay(const Options& options, InputLog& log) {
+  if (options.replay.empty()) return true;
+  std::string error;
+  auto file = read_input_log(options.replay, error);
+  if (!file) {
+    std::fprintf(stderr, "unveil: %s\n", error.c_str());
+    return false;
+  }
+  log.replay = std::make_unique<InputReplay>(std::move(*file));
+  return true;
+}
+
+uint64_t fresh_seed() {
+  std::random_device rd;
+  return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+}
+
+/// The --report object: the run's own figures, then every contributor's.
+void write_report(const Picture& picture, int64_t done, std::chrono::steady_clock::time_point wall_start,
+                  std::chrono::steady_clock::time_point first_frame_end) {
+  Report r;
+  r.add("frames", static_cast<long long>(done));
+  r.add("simulated_seconds", static_cast<double>(World::get().now()));
+  r.add("wall_seconds", seconds_since(wall_start));
+  // The first frame shown; a run that draws nothing counts to the end of its first frame.
+  const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
+  if (first != std::chrono::steady_clock::time_point{})
+    r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
+  if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
+  run_report_contributors(r);
+  std::printf("%s\n", r.json().c_str());
+}
 }  // namespace
 
 int run_program(const Options& options) {
   auto wall_start = std::chrono::steady_clock::now();
-  if (options.seed) random::seed(*options.seed);
-  else random::seed_from_entropy();
+  InputLog input_log;
+  if (!open_replay(options, input_log)) return 2;
+  // Every run has a seed, so a recording can name it; play draws one from the system.
+  const uint64_t seed = options.seed ? *options.seed : input_log.replay ? input_log.replay->log().seed : fresh_seed();
+  random::seed(seed);
 
   // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
   if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  // The player's records, decided before anything is opened: an autoplay without --data-dir plays
-  // on a scratch store in memory and never touches the player's folder; everything else opens the
-  // real store, before any scene, so every component reads it.
-  MemoryPrefs scratch;
-  std::unique_ptr<DataFolderLock> lock;
-  std::unique_ptr<SqlitePrefs> store;
-  if (options.autoplay && options.data_dir.empty()) {
-    install_prefs(&scratch);
-    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
-  } else {
-    const std::string folder = user_data_dir(options.data_dir);
-    // A second copy stops here rather than play on a store in memory: every win of a session
-    // that looked normal would be gone when it closed.
-    lock = std::make_unique<DataFolderLock>(folder);
-    if (lock->state() == DataFolderLock::State::taken) {
-      std::fprintf(stderr, "unveil: another copy of the game is using the data folder %s; close it first\n", folder.c_str());
-      if (!options.headless) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Unveil", ui_texts::get("already_running").c_str(), nullptr);
-      }
-      return 1;
-    }
-    store = SqlitePrefs::open(prefs_path(folder));
-    install_prefs(store.get());
-    // Without a lock file the folder is most likely read-only, and the store said so already.
-    if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
-      log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
-  }
-  struct Uninstall {
-    ~Uninstall() { install_prefs(nullptr); }
-  } uninstall_store;  // every return below leaves no store installed that is about to go
+  PlayerStore player_store;
+  if (!player_store.open(options)) return 1;
 
   const bool windowed = !options.headless;
   const bool drawing = windowed || !options.screenshot.empty();
@@ -165,7 +224,6 @@ int run_program(const Options& options) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
-        install_prefs(nullptr);
         return 1;
       }
     } else {
@@ -177,8 +235,20 @@ int run_program(const Options& options) {
     sdl_device.set_locale(options.lang);
     headless_device.set_locale(options.lang);
   }
+  if (input_log.replay && !picture.renderer) {
+    // The recorded screen, so every recorded position lands where it did.
+    picture.width = input_log.replay->log().width;
+    picture.height = input_log.replay->log().height;
+  }
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
+  if (!options.record.empty()) {
+    input_log.recorder = std::make_unique<InputRecorder>(options.record, seed, picture.width, picture.height);
+    if (!input_log.recorder->ok()) {
+      std::fprintf(stderr, "unveil: %s\n", input_log.recorder->error().c_str());
+      return 2;
+    }
+  }
 
   // Sound: the real mixer in a window; headless runs keep the recording backend, so a report can
   // tell what was played.
@@ -193,6 +263,7 @@ int run_program(const Options& options) {
   add_local_report();
   add_game_flow_app(options);
   install_autoplay(options);
+  add_state_hash_report(options.hash_at);
 
   World& world = World::get();
   BulletPhysics physics;
@@ -200,7 +271,7 @@ int run_program(const Options& options) {
   // The service kits on a simulated network; a seeded run decides every request the same way.
   ServiceKitOptions kit_options;
   kit_options.network.offline = options.offline;
-  kit_options.network.seed = options.seed ? *options.seed : random::show().next();
+  kit_options.network.seed = seed;
   kit_options.ads = ads_mode(options.ads);
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
@@ -210,19 +281,37 @@ int run_program(const Options& options) {
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
   kits.started();
 
-  const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
+  const int64_t frames = options.frames.value_or(input_log.replay ? input_log.replay->log().frames : options.headless ? 600 : -1);
   int64_t done = 0;
   bool running = true, paused = false;
   std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
   SdlEventSink sink;
   sink.quit = [&] { running = false; };
-  sink.application_pause = [&](bool p) {
+  auto pause = [&](bool p) {
     if (p == paused) return;
     paused = p;
+    if (input_log.recorder) input_log.recorder->pause(p);
     world.application_pause(p);
   };
-  sink.text_input = [](const char* utf8) { ui::queue_text_input(utf8); };
-  sink.edit_key = [](bool backspace) { ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter); };
+  sink.application_pause = pause;
+  sink.text_input = [&](const char* utf8) {
+    if (input_log.recorder) input_log.recorder->text(utf8);
+    ui::queue_text_input(utf8);
+  };
+  sink.edit_key = [&](bool backspace) {
+    if (input_log.recorder) input_log.recorder->edit(backspace);
+    ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter);
+  };
+  // One frame of the world: a replay queues what the recorded run had and gives its frame time; a
+  // recording notes the frame time and every input event the frame applies.
+  auto step = [&](float seconds) {
+    if (input_log.replay) seconds = input_log.replay->feed(done, seconds, pause);
+    if (input_log.recorder) input_log.recorder->frame_time(seconds);
+    world.frame(seconds);
+    if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    ++done;
+    state_hash_frame_done(done);
+  };
   sink.resized = [&](int w, int h) {
     picture.width = w;
     picture.height = h;
@@ -234,18 +323,18 @@ int run_program(const Options& options) {
     // One frame of a window: the platform's events, then the world on the wall clock.
     auto last = std::chrono::steady_clock::now();
     auto window_frame = [&] {
+      if (input_log.recorder) input_log.recorder->begin_frame(done);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(picture.context->window(), &ww, &wh);
       // The platform's text input (and a phone's keyboard) runs while an input field has focus.
       if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
         ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
       pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
+      if (input_log.replay) detail::drop_queued_input();  // the recorded hand plays, not the window's
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
       last = now;
-      world.frame(done == 0 ? kFrameSeconds : dt);
-      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
-      ++done;
+      step(done == 0 || options.virtual_clock ? kFrameSeconds : dt);
       return now;
     };
     auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
@@ -268,9 +357,9 @@ int run_program(const Options& options) {
     world.hooks().render.add([&] {
       if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
     });
-    for (; frames < 0 || done < frames; ++done) {
-      world.frame(kFrameSeconds);
-      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    while (frames < 0 || done < frames) {
+      if (input_log.recorder) input_log.recorder->begin_frame(done);
+      step(kFrameSeconds);
     }
   }
 
@@ -285,25 +374,16 @@ int run_program(const Options& options) {
     if (picture.renderer && !picture.renderer->write_png(options.screenshot)) status = 1;
   }
 
-  if (options.report) {
-    Report r;
-    r.add("frames", static_cast<long long>(done));
-    r.add("simulated_seconds", static_cast<double>(world.now()));
-    r.add("wall_seconds", seconds_since(wall_start));
-    // The first frame shown; a run that draws nothing counts to the end of its first frame.
-    const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
-    if (first != std::chrono::steady_clock::time_point{})
-      r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
-    if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
-    run_report_contributors(r);
-    std::printf("%s\n", r.json().c_str());
+  if (input_log.recorder && !input_log.recorder->finish(done)) {
+    log_error(input_log.recorder->error());
+    status = 1;
   }
+  if (options.report) write_report(picture, done, wall_start, first_frame_end);
 
   world.reset();
   install_audio(nullptr);
   install_renderer(nullptr);
   install_device(nullptr);
-  install_prefs(nullptr);
   if (drawing) {
     picture.ui.reset();
     picture.renderer.reset();
