@@ -49,14 +49,14 @@ const char* kind_name(InputEvent::Kind k) {
 }
 }  // namespace
 
-InputRecorder::InputRecorder(const std::string& path, uint64_t seed, int width, int height) : path_(path) {
+InputRecorder::InputRecorder(const std::string& path, uint64_t seed, int width, int height, bool splash) : path_(path) {
   out_.open(path, std::ios::out | std::ios::trunc);
   if (!out_) {
     error_ = "cannot write the input log " + path + ": " + std::strerror(errno);
     return;
   }
   ok_ = true;
-  out_ << kMagic << "\nseed " << seed << "\nscreen " << width << " " << height << "\n";
+  out_ << kMagic << "\nseed " << seed << "\nscreen " << width << " " << height << "\nsplash " << (splash ? 1 : 0) << "\n";
   detail::set_input_observer([this](const InputEvent& e) {
     std::string s = std::to_string(frame_) + " " + kind_name(e.kind) + " " + std::to_string(e.code);
     if (e.kind != InputEvent::Kind::cancel && e.kind != InputEvent::Kind::key)
@@ -124,6 +124,10 @@ std::optional<InputLogFile> read_input_log(const std::string& path, std::string&
       if (!(l >> log.seed)) return bad("no seed");
     } else if (first == "screen") {
       if (!(l >> log.width >> log.height) || log.width <= 0 || log.height <= 0) return bad("no screen size");
+    } else if (first == "splash") {
+      int v = -1;
+      if (!(l >> v) || (v != 0 && v != 1)) return bad("splash wants 0 or 1");
+      log.splash = v == 1;
     } else if (first == "end") {
       if (!(l >> log.frames) || log.frames < 0) return bad("no frame count");
       ended = true;

@@ -6,6 +6,7 @@
 // The file is text, one line per entry:
 //   unveil-input 1            first line
 //   seed S / screen W H       the run's seed and drawable size
+//   splash 0|1                whether the run began on the splash clip
 //   F down|move|up ID X Y     a pointer event applied at the start of frame F (from 0)
 //   F cancel ID / F key CODE  a cancelled touch (-1: all) / a key
 //   F text HEX / F edit backspace|enter / F pause 0|1 / F dt SECONDS
@@ -34,6 +35,7 @@ struct LoggedEntry {
 struct InputLogFile {
   uint64_t seed = 0;
   int width = 720, height = 1280;
+  bool splash = false;
   int64_t frames = 0;
   std::vector<LoggedEntry> entries;  // by frame, in the order they happened
 };
@@ -45,7 +47,7 @@ std::optional<InputLogFile> read_input_log(const std::string& path, std::string&
 class InputRecorder {
  public:
   /// Opens `path` for writing; `ok()` is false (and `error()` says why) when it cannot.
-  InputRecorder(const std::string& path, uint64_t seed, int width, int height);
+  InputRecorder(const std::string& path, uint64_t seed, int width, int height, bool splash);
   ~InputRecorder();
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }

@@ -205,6 +205,9 @@ int run_program(const Options& options) {
   if (!player_store.open(options)) return 1;
 
   const bool windowed = !options.headless;
+  // A window opens on the splash clip, which then loads the game; headless runs go straight to
+  // the game unless asked for the splash (or replaying a run that began on it).
+  const bool starts_on_splash = windowed || options.splash || (input_log.replay && input_log.replay->log().splash);
   const bool drawing = windowed || !options.screenshot.empty();
   if (drawing && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -243,7 +246,7 @@ int run_program(const Options& options) {
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
   if (!options.record.empty()) {
-    input_log.recorder = std::make_unique<InputRecorder>(options.record, seed, picture.width, picture.height);
+    input_log.recorder = std::make_unique<InputRecorder>(options.record, seed, picture.width, picture.height, starts_on_splash);
     if (!input_log.recorder->ok()) {
       std::fprintf(stderr, "unveil: %s\n", input_log.recorder->error().c_str());
       return 2;
@@ -276,9 +279,7 @@ int run_program(const Options& options) {
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev});
-  // A window opens on the splash clip, which then loads the game; headless runs go straight to
-  // the game unless asked for the splash.
-  scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
+  scenes::load_scene_now(starts_on_splash ? "splash" : "game");
   kits.started();
 
   const int64_t frames = options.frames.value_or(input_log.replay ? input_log.replay->log().frames : options.headless ? 600 : -1);
