@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "platform/log.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -87,5 +88,9 @@ void load_scene_now(std::string_view name) {
 
 std::string active_scene() { return World::get().active_scene(); }
 }  // namespace scenes
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { resources::clear_templates(); });
+}  // namespace
 
 }  // namespace unveil
