@@ -22,6 +22,7 @@
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/input_state.h"
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"
 #include "engine/physics/bullet_world.h"
@@ -173,8 +174,8 @@ uint64_t fresh_seed() {
 }
 
 /// The --report object: the run's own figures, then every contributor's.
-void write_report(const Picture& picture, int64_t done, std::chrono::steady_clock::time_point wall_start,
-                  std::chrono::steady_clock::time_point first_frame_end) {
+std::string make_report(const Picture& picture, int64_t done, std::chrono::steady_clock::time_point wall_start,
+                        std::chrono::steady_clock::time_point first_frame_end) {
   Report r;
   r.add("frames", static_cast<long long>(done));
   r.add("simulated_seconds", static_cast<double>(World::get().now()));
@@ -185,12 +186,15 @@ void write_report(const Picture& picture, int64_t done, std::chrono::steady_cloc
     r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
   if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
   run_report_contributors(r);
-  std::printf("%s\n", r.json().c_str());
+  return r.json();
 }
 }  // namespace
 
-int run_program(const Options& options) {
+int run_program(const Options& options, std::string* report) {
   auto wall_start = std::chrono::steady_clock::now();
+  // A new game: nothing of an earlier run in this process (a test's) carries over.
+  reset_game_state();
+  clear_report_contributors();
   InputLog input_log;
   if (!open_replay(options, input_log)) return 2;
   // Every run has a seed, so a recording can name it; play draws one from the system.
@@ -379,7 +383,11 @@ int run_program(const Options& options) {
     log_error(input_log.recorder->error());
     status = 1;
   }
-  if (options.report) write_report(picture, done, wall_start, first_frame_end);
+  if (options.report) {
+    const std::string json = make_report(picture, done, wall_start, first_frame_end);
+    if (report) *report = json;
+    else std::printf("%s\n", json.c_str());
+  }
 
   world.reset();
   install_audio(nullptr);

@@ -89,15 +89,25 @@ TEST_F(InputLogTest, ARecordedTouchSessionReplaysToItsHashesAndScore) {
   // The hash sees what decides the game: another seed, or one press lost from the log.
   Played reseeded = play({"--headless", "--replay", log, "--seed", "6", "--frames", "3000"});
   EXPECT_NE(reseeded.hashes[3000], recorded.hashes[3000]) << "another seed builds other towers";
+  // A press between frames 600 and 3000 taken out of the log.
   std::string damaged = text;
-  const size_t press = damaged.find(" down 1 ", damaged.size() / 3);
-  ASSERT_NE(press, std::string::npos);
-  const size_t line_start = damaged.rfind('\n', press) + 1;
-  damaged.erase(line_start, damaged.find('\n', press) + 1 - line_start);
+  const std::regex press("\\n(\\d+) down 1 [^\\n]*");
+  size_t line_start = std::string::npos, line_end = 0;
+  for (auto it = std::sregex_iterator(damaged.begin(), damaged.end(), press); it != std::sregex_iterator(); ++it) {
+    const long long frame = std::stoll((*it)[1]);
+    if (frame > 600 && frame < 2900) {
+      line_start = static_cast<size_t>(it->position()) + 1;
+      line_end = line_start + static_cast<size_t>(it->length());
+      break;
+    }
+  }
+  ASSERT_NE(line_start, std::string::npos) << "a press after frame 600";
+  damaged.erase(line_start, line_end - line_start);
   std::ofstream(dir / "lost.log") << damaged;
-  Played lost = play({"--headless", "--replay", (dir / "lost.log").string()});
+  Played lost = play({"--headless", "--replay", (dir / "lost.log").string(), "--frames", "3000"});
   ASSERT_EQ(lost.run.status, 0) << lost.run.err;
-  EXPECT_NE(lost.last_hash, recorded.last_hash) << "a lost press changes the game";
+  EXPECT_EQ(lost.hashes[600], recorded.hashes[600]) << "the same game up to the lost press";
+  EXPECT_NE(lost.hashes[3000], recorded.hashes[3000]) << "a lost press changes the game";
 }
 
 TEST_F(InputLogTest, AWindowSessionOnTheWallClockReplaysHeadlessToItsHash) {

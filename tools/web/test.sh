@@ -12,9 +12,24 @@ dir="${WEB_BUILD_DIR:-build-web}"
 # Left out under node: what needs threads (SDL's audio thread), a child process or fork, a GL
 # context (WebGL exists only in a page), or the desktop program (UNVEIL_BIN_PATH).
 excluded="$(grep -v '^#' tools/web/node_excluded.txt | grep . | paste -sd: -)"
+
+# The desktop program's game, which the browser's must equal (state hashes; see
+# tests/app/state_hash_test.cpp and tools/web/test_hash.js).
+desktop="${UNVEIL_DESKTOP_BIN:-$web_root/build/unveil}"
+if [ ! -x "$desktop" ]; then
+  echo "web test: the desktop program $desktop is needed to compare the games; build it first (tools/build.sh)" >&2
+  exit 1
+fi
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$desktop" --headless --autoplay --autoplay-input touch --seed 5 \
+  --frames 36000 --hash-at 600,3000,36000 --report >"$dir/desktop_report.json" 2>/dev/null
+export UNVEIL_DESKTOP_REPORT="$web_root/$dir/desktop_report.json"
+
 echo "web test: unit tests under node"
 (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LIBTHAI_DICTDIR=/usr/share/libthai node --no-experimental-fetch unveil_tests.js --gtest_brief=1 \
   ${excluded:+--gtest_filter="-$excluded"})
 
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
+
+echo "web test: the page's game against the desktop's"
+node tools/web/test_hash.js "$dir/site" "$desktop"
