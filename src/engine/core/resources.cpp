@@ -63,6 +63,11 @@ std::optional<std::string> load_text(std::string_view path) {
 std::string asset_root() { return root_dir(); }
 void set_asset_root(std::string dir) { root_dir() = std::move(dir); }
 void clear_templates() { templates().clear(); }
+std::vector<std::string> template_paths() {
+  std::vector<std::string> out;
+  for (const auto& [path, entry] : templates()) out.push_back(path);
+  return out;
+}
 }  // namespace resources
 
 namespace scenes {

@@ -358,6 +358,12 @@ void World::do_pending_load() {
   scenes::load_scene_now(name);
 }
 
+std::vector<Object*> World::template_roots() const {
+  std::vector<Object*> out;
+  for (const auto& t : templates_) out.push_back(t.get());
+  return out;
+}
+
 void World::reset() {
   std::vector<Ref<Object>> all;
   for (auto& r : roots_) all.push_back(Ref<Object>(r.get()));

@@ -83,6 +83,8 @@ class World {
   void destroy_later(Object* obj);
   Object* find(std::string_view name) const;
   std::vector<Object*> roots() const;
+  /// The roots of every template (objects made as templates, never active in the scene).
+  std::vector<Object*> template_roots() const;
   void begin_build() { ++suspend_; }
   void end_build();
   bool building() const { return suspend_ > 0; }
