@@ -8,6 +8,9 @@
 
 namespace unveil {
 
+// Registered after creation, before the first frame (start), where the other managers register
+// on creation (awake): the facade is reached only by later steps (a score report, a tap), never by
+// another component's creation.
 void service_manager::start() { instance = this; }
 
 void service_manager::on_destroy() {
