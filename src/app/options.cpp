@@ -31,7 +31,8 @@ std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
          "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
          "              [--cheat-clear N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
-         "              [--record FILE | --replay FILE] [--hash-at F1,F2,...] [--virtual-clock] [--help]\n"
+         "              [--record FILE | --replay FILE] [--hash-at F1,F2,...] [--virtual-clock [--frames-per-draw N]]\n"
+         "              [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
          "               chosen in the game still wins\n";
 }
@@ -120,12 +121,19 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       }
     } else if (a == "--virtual-clock") {
       o.virtual_clock = true;
+    } else if (a == "--frames-per-draw") {
+      if (!value(v)) return r;
+      if (!parse_number(v, o.frames_per_draw) || o.frames_per_draw < 1) {
+        r.error = "unveil: --frames-per-draw wants a whole number >= 1, not \"" + v + "\"";
+        return r;
+      }
     } else {
       r.error = "unveil: unknown option \"" + a + "\"";
       return r;
     }
   }
   if (!o.record.empty() && !o.replay.empty()) r.error = "unveil: --record and --replay cannot be used together";
+  else if (o.frames_per_draw > 1 && !o.virtual_clock) r.error = "unveil: --frames-per-draw needs --virtual-clock";
   else if (!o.replay.empty() && o.autoplay) r.error = "unveil: --replay plays the recorded input; --autoplay cannot join it";
   return r;
 }

@@ -33,6 +33,7 @@ struct Options {
   std::string replay;              // play the input of this file back (its seed unless --seed)
   std::vector<int64_t> hash_at;    // frames whose state hash the report lists
   bool virtual_clock = false;      // a window's frames are 1/60 s each, as headless ones are
+  int frames_per_draw = 1;         // with virtual_clock: frames of the world per frame shown
   bool help = false;
 };
 

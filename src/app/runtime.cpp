@@ -324,8 +324,13 @@ int run_program(const Options& options, std::string* report) {
   };
 
   if (windowed) {
-    world.hooks().render.add([&] { picture.draw(); });
-    // One frame of a window: the platform's events, then the world on the wall clock.
+    bool drawn = true;  // whether the world's current frame is shown
+    world.hooks().render.add([&] {
+      if (drawn) picture.draw();
+    });
+    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
+    // One frame of a window: the platform's events, then the world on the wall clock (on a
+    // virtual clock, --frames-per-draw frames of the world, the last of them shown).
     auto last = std::chrono::steady_clock::now();
     auto window_frame = [&] {
       if (input_log.recorder) input_log.recorder->begin_frame(done);
@@ -339,10 +344,14 @@ int run_program(const Options& options, std::string* report) {
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
       last = now;
-      step(done == 0 || options.virtual_clock ? kFrameSeconds : dt);
+      const int batch = options.virtual_clock ? options.frames_per_draw : 1;
+      for (int k = 0; k < batch && (k == 0 || more()); ++k) {
+        if (k > 0 && input_log.recorder) input_log.recorder->begin_frame(done);
+        drawn = k == batch - 1 || (frames >= 0 && done == frames - 1);
+        step(done == 0 || options.virtual_clock ? kFrameSeconds : dt);
+      }
       return now;
     };
-    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
 #if defined(__EMSCRIPTEN__)
     // A page draws only between calls: the browser calls one frame at a time and this never returns.
     web_page::on_visibility(sink.application_pause);

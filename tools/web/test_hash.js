@@ -10,8 +10,10 @@ const { open, waitFor } = require('./browser');
 
 const site = process.argv[2] || 'build-web/site';
 const program = process.argv[3] || process.env.UNVEIL_DESKTOP_BIN || path.join(__dirname, '../../build/unveil');
-// 3000 frames of the page take about a minute of headless Chromium on SwiftShader.
+// Drawing is what costs in headless Chromium on SwiftShader (a frame or two a second on a busy
+// machine): the page runs 30 frames of the world per frame it shows, so 3000 take 100 draws.
 const frames = Number(process.env.UNVEIL_WEB_HASH_FRAMES || 3000);
+const perDraw = Number(process.env.UNVEIL_WEB_HASH_FRAMES_PER_DRAW || 30);
 const checkpoints = [600, frames].filter((f, i, a) => a.indexOf(f) === i);
 const seed = 5;
 
@@ -28,7 +30,7 @@ function desktop() {
   try {
     // 360 x 640 CSS pixels at 2 device pixels each: the desktop's 720 x 1280 drawable.
     await s.page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-    const query = `?autoplay&autoplay-input=touch&seed=${seed}&virtual-clock&frames=${frames}&hash-at=${checkpoints.join(',')}`;
+    const query = `?autoplay&autoplay-input=touch&seed=${seed}&virtual-clock&frames-per-draw=${perDraw}&frames=${frames}&hash-at=${checkpoints.join(',')}`;
     await s.page.goto(s.url + query, { waitUntil: 'load' });
     const r = await waitFor(s.page, `${frames} frames`, (x) => x.frames >= frames, 20 * 60000);
     let bad = 0;
