@@ -6,7 +6,7 @@
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
-const { open, waitFor } = require('./browser');
+const { open, phone, waitFor } = require('./browser');
 
 const site = process.argv[2] || 'build-web/site';
 const program = process.argv[3] || process.env.UNVEIL_DESKTOP_BIN || path.join(__dirname, '../../build/unveil');
@@ -26,13 +26,12 @@ function desktop() {
 
 (async () => {
   const expected = desktop();
-  const s = await open(site);
+  // 360 x 640 CSS pixels at 2 device pixels each: the desktop's 720 x 1280 drawable.
+  const s = await open(site, phone(2, 360, 640));
   try {
-    // 360 x 640 CSS pixels at 2 device pixels each: the desktop's 720 x 1280 drawable.
-    await s.page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const query = `?autoplay&autoplay-input=touch&seed=${seed}&virtual-clock&frames-per-draw=${perDraw}&frames=${frames}&hash-at=${checkpoints.join(',')}`;
     await s.page.goto(s.url + query, { waitUntil: 'load' });
-    const r = await waitFor(s.page, `${frames} frames`, (x) => x.frames >= frames, 20 * 60000);
+    const r = await waitFor(s.page, `${frames} frames`, (x) => x.frames >= frames, frames + 600);
     let bad = 0;
     for (const f of checkpoints) {
       const page = r.state_hashes[String(f)], want = expected.state_hashes[String(f)];
