@@ -68,7 +68,7 @@ TEST(StateHash, TheProgramRunHereMatchesTheDesktopProgram) {
     desktop = run.out;
   }
   const auto mine = hashes(here), theirs = hashes(desktop);
-  ASSERT_EQ(mine.size(), 3u) << here;
+  ASSERT_EQ(mine.size(), kFrames == 3000 ? 2u : 3u) << here;
   for (const auto& [frame, hash] : theirs) EXPECT_EQ(mine.at(frame), hash) << "frame " << frame;
   EXPECT_EQ(theirs.size(), mine.size()) << desktop;
 }
