@@ -34,6 +34,7 @@ struct Options {
   std::vector<int64_t> hash_at;    // frames whose state hash the report lists
   bool virtual_clock = false;      // a window's frames are 1/60 s each, as headless ones are
   int frames_per_draw = 1;         // with virtual_clock: frames of the world per frame shown
+  int statue = 0;                  // build every stage round this statue (1..); 0: drawn at random
   bool help = false;
 };
 

@@ -282,7 +282,7 @@ int run_program(const Options& options, std::string* report) {
   kit_options.ads = ads_mode(options.ads);
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
-  register_content(ContentOptions{options.dev});
+  register_content(ContentOptions{options.dev || options.statue > 0});
   scenes::load_scene_now(starts_on_splash ? "splash" : "game");
   kits.started();
 
