@@ -109,7 +109,7 @@ struct Game {
     random::seed(seed);
     register_content();
     scenes::load_scene_now("game");
-    World::get().hooks().before_frame = [this] { player.step(); };
+    World::get().hooks().before_frame.add([this] { player.step(); });
   }
   ~Game() {
     World::get().reset();

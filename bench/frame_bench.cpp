@@ -60,7 +60,7 @@ struct Session {
     random::seed(2);
     register_content();
     scenes::load_scene_now("game");
-    World::get().hooks().before_frame = [this] { player.step(); };
+    World::get().hooks().before_frame.add([this] { player.step(); });
     ui = std::make_unique<UiPainter>(renderer);
   }
   ~Session() {

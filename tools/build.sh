@@ -27,4 +27,5 @@ fi
 jobs="${JOBS:-$(nproc)}"
 
 cmake -S . -B "$dir" -G Ninja -DUNVEIL_WERROR="$werror" "${extra[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+# UNVEIL_TARGET names one target to build (tools/run.sh builds the game alone).
+cmake --build "$dir" -j "$jobs" ${UNVEIL_TARGET:+--target "$UNVEIL_TARGET"}

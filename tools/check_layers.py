@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """Checks the layering of the sources under SRC (default: src/).
 
-The game's folders (the system's code and its content) include only platform/ headers, each other
-and the C++ standard library; platform/ includes only platform/ and the standard library. The
-engine, the program's faces (app/), the tests and tools are free to use the engine and its
-backends. Prints one line per breach and exits 1 when there is any.
+Every layer of src/ is checked:
+- the game's folders (the system's code and its content) include only platform/ headers, each
+  other and the C++ standard library;
+- platform/ includes only platform/ and the standard library;
+- engine/ includes only engine/, platform/, the standard library and its backends' headers
+  (<SDL.h>, <bullet/...>): never the game, its content or the program's faces (app/);
+- app/ and tools/ (the program's faces and tools) may include anything.
+The build keeps the same walls with one include root per layer (CMakeLists.txt); this check also
+sees what the build cannot (a header no source of the layer includes yet). Prints one line per
+breach and exits 1 when there is any; a folder of src/ it does not know is a breach too.
 
 usage: check_layers.py [SRC]
 """
@@ -13,10 +19,13 @@ import re
 import sys
 
 GAME = {"game", "player", "hud", "sound", "ui", "collection", "localisation", "startup", "services", "content"}
+FREE = {"app", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def allowed(folder: str, bracket: str, name: str) -> bool:
+    if folder == "engine":
+        return bracket == "<" or name.split("/", 1)[0] in ("engine", "platform")
     if bracket == "<":
         # The standard library's headers have plain names: <vector>, <cmath>. Anything with a
         # dot or a folder (<SDL.h>, <GLES3/gl3.h>, <sqlite3.h>) is a backend's.
@@ -35,14 +44,20 @@ def main() -> int:
         return 2
     breaches = 0
     for path in sorted(p for p in root.rglob("*") if p.suffix in (".h", ".hpp", ".cpp", ".cc")):
-        folder = path.relative_to(root).parts[0]
-        if folder not in GAME and folder != "platform":
+        parts = path.relative_to(root).parts
+        folder = parts[0]
+        if folder in FREE:
+            continue
+        if len(parts) == 1 or (folder not in GAME and folder not in ("platform", "engine")):
+            print(f"{path.relative_to(root)}: a folder the layering does not know; add it to tools/check_layers.py")
+            breaches += 1
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if m and not allowed(folder, m.group(1), m.group(2)):
-                what = "platform/ may include only platform/" if folder == "platform" else \
-                    "the game's code may include only platform/, its own folders and the standard library"
+                what = {"platform": "platform/ may include only platform/",
+                        "engine": "the engine may include only engine/, platform/ and its backends"}.get(
+                    folder, "the game's code may include only platform/, its own folders and the standard library")
                 close = ">" if m.group(1) == "<" else '"'
                 print(f"{path.relative_to(root)}:{number}: {m.group(1)}{m.group(2)}{close} - {what}")
                 breaches += 1

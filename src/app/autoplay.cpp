@@ -287,7 +287,7 @@ bool Autoplayer::choose_target(float& target_y, float& target_x) {
   return true;
 }
 
-int Autoplayer::slip(int lo, int hi) { return std::uniform_int_distribution<int>(lo, std::max(lo, hi))(slips_); }
+int Autoplayer::slip(int lo, int hi) { return slips_.range(lo, std::max(lo, hi) + 1); }
 
 bool Autoplayer::sees(int i) const {
   if (!hand_) return true;
@@ -302,9 +302,8 @@ bool Autoplayer::human_turn(float& target_y, float& target_x) {
     // A new row to work on: the eye finds it, the hand follows late and roughly.
     seen_row_ = target_row_;
     react_at_ = stats_.frames + slip(hand_->react_min, hand_->react_max);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    aim_dy_ = u(slips_) * hand_->aim_y * map::gapY;
-    aim_dx_ = u(slips_) * hand_->aim_x;
+    aim_dy_ = slips_.range(-1.0f, 1.0f) * hand_->aim_y * map::gapY;
+    aim_dx_ = slips_.range(-1.0f, 1.0f) * hand_->aim_x;
   }
   if (stats_.frames < react_at_) return false;
   target_y += aim_dy_;
@@ -401,7 +400,7 @@ void install_autoplay(const Options& options) {
   }
   player->set_input(options.autoplay_input);
   g_player = player.get();
-  World::get().hooks().before_frame = [] { g_player->step(); };
+  World::get().hooks().before_frame.add([] { g_player->step(); });
   add_report_contributor([](Report& r) { g_player->add_to_report(r); });
 }
 

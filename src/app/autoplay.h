@@ -7,13 +7,13 @@
 // blade is and which row the aim marker shows. Given the seed of the run it plays the same game.
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/options.h"
 #include "platform/math.h"
+#include "platform/random.h"
 
 namespace unveil {
 
@@ -92,7 +92,7 @@ class Autoplayer {
   float hold_x_ = 0.5f;
 
   std::optional<HumanHand> hand_;
-  std::mt19937_64 slips_{1};
+  random::stream slips_{1};  // our own generator: the same slips on every platform
   int last_sub_ = 1;
   int64_t rest_until_ = 0;  // the finger stays up until this frame
   int seen_row_ = -1;

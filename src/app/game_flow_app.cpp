@@ -140,11 +140,7 @@ void report_game_flow(Report& r) {
 }  // namespace
 
 void add_game_flow_app(const Options& options) {
-  static bool added = false;
-  if (!added) {
-    added = true;
-    add_report_contributor(report_game_flow);
-  }
+  add_report_contributor(report_game_flow);
   if (options.cheat_clear > 0) {
     Object* driver = create_object("cheat_clear_driver");
     driver->add_component<cheat_clear_driver>()->every = options.cheat_clear;

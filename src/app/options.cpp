@@ -34,7 +34,8 @@ std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
          "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
          "              [--cheat-clear N] [--statue N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
-         "              [--render-scale S] [--help]\n"
+         "              [--render-scale S] [--record FILE | --replay FILE] [--hash-at F1,F2,...]\n"
+         "              [--virtual-clock [--frames-per-draw N]] [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
          "               chosen in the game still wins\n"
          "  --render-scale S  draw the 3D at S (0.25 to 1) of the window's pixels, the UI at full\n"
@@ -125,11 +126,39 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       o.render_scale = f;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(a == "--record" ? o.record : o.replay)) return r;
+      if ((a == "--record" ? o.record : o.replay).empty()) { r.error = "unveil: " + a + " wants a file, not an empty name"; return r; }
+    } else if (a == "--hash-at") {
+      if (!value(v)) return r;
+      o.hash_at.clear();
+      for (size_t at = 0; at <= v.size();) {
+        size_t comma = v.find(',', at);
+        if (comma == std::string::npos) comma = v.size();
+        int64_t n = 0;
+        if (!parse_number(v.substr(at, comma - at), n) || n < 1) {
+          r.error = "unveil: --hash-at wants frame numbers >= 1 separated by commas, not \"" + v + "\"";
+          return r;
+        }
+        o.hash_at.push_back(n);
+        at = comma + 1;
+      }
+    } else if (a == "--virtual-clock") {
+      o.virtual_clock = true;
+    } else if (a == "--frames-per-draw") {
+      if (!value(v)) return r;
+      if (!parse_number(v, o.frames_per_draw) || o.frames_per_draw < 1) {
+        r.error = "unveil: --frames-per-draw wants a whole number >= 1, not \"" + v + "\"";
+        return r;
+      }
     } else {
       r.error = "unveil: unknown option \"" + a + "\"";
       return r;
     }
   }
+  if (!o.record.empty() && !o.replay.empty()) r.error = "unveil: --record and --replay cannot be used together";
+  else if (o.frames_per_draw > 1 && !o.virtual_clock) r.error = "unveil: --frames-per-draw needs --virtual-clock";
+  else if (!o.replay.empty() && o.autoplay) r.error = "unveil: --replay plays the recorded input; --autoplay cannot join it";
   return r;
 }
 

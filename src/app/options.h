@@ -29,6 +29,11 @@ struct Options {
   std::string screenshot;          // PNG of the last frame
   std::string lang;                // a device language ("ja", "zh-Hant") standing in for the machine's
   int cheat_clear = 0;             // every N frames, push the flow forward without a blade
+  std::string record;              // write every input event with its frame to this file
+  std::string replay;              // play the input of this file back (its seed unless --seed)
+  std::vector<int64_t> hash_at;    // frames whose state hash the report lists
+  bool virtual_clock = false;      // a window's frames are 1/60 s each, as headless ones are
+  int frames_per_draw = 1;         // with virtual_clock: frames of the world per frame shown
   int statue = 0;                  // build every stage round this statue (1..); 0: drawn at random
   float render_scale = 0;          // the 3D at this fraction of the pixels (0.25..1); 0: from the device
   bool help = false;

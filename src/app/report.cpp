@@ -70,6 +70,7 @@ std::string Report::json() const {
 }
 
 void add_report_contributor(ReportContributor c) { contributors().push_back(std::move(c)); }
+void clear_report_contributors() { contributors().clear(); }
 void run_report_contributors(Report& r) {
   for (auto& c : contributors()) c(r);
 }

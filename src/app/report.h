@@ -28,5 +28,7 @@ using ReportContributor = std::function<void(Report&)>;
 /// Contributors run in registration order when the report is written.
 void add_report_contributor(ReportContributor c);
 void run_report_contributors(Report& r);
+/// Forgets every contributor (a new run of the program registers its own).
+void clear_report_contributors();
 
 }  // namespace unveil

@@ -6,9 +6,6 @@
 namespace unveil {
 
 void add_local_report() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   add_report_contributor([](Report& r) { r.add("language", localStr::language_code(localStr::languageNum)); });
 }
 

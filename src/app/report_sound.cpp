@@ -6,9 +6,6 @@
 namespace unveil {
 
 void add_sound_report() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   add_report_contributor([](Report& r) {
     std::string json = "{";
     for (auto& [name, count] : sound_play_counts()) {

@@ -21,9 +21,6 @@ std::string open_screens_json() {
 }
 
 void add_ui_report() {
-  static bool added = false;
-  if (added) return;
-  added = true;
   add_report_contributor([](Report& r) {
     r.add_raw("open_screens", open_screens_json());
     // A service kit's full-screen content over the game, and where a player closes it (screen

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -16,13 +17,17 @@
 #include "app/save_notice.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
+#include "app/input_log.h"
 #include "app/report_local.h"
 #include "app/report_sound.h"
 #include "app/report_ui.h"
 #include "app/service_kits.h"
+#include "app/state_hash.h"
 #include "app/web_page.h"
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
+#include "engine/core/input_state.h"
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"
 #include "engine/physics/bullet_world.h"
@@ -125,27 +130,25 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
   p.ui = std::make_unique<UiPainter>(*p.renderer);
   return true;
 }
-}  // namespace
 
-int run_program(const Options& options) {
-  auto wall_start = std::chrono::steady_clock::now();
-  if (options.seed) random::seed(*options.seed);
-  else random::seed_from_entropy();
-
-  // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
-  if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-  // The player's records, decided before anything is opened: an autoplay without --data-dir plays
-  // on a scratch store in memory and never touches the player's folder; everything else opens the
-  // real store, before any scene, so every component reads it.
-  MemoryPrefs scratch;
-  std::unique_ptr<DataFolderLock> lock;
-  std::unique_ptr<SqlitePrefs> store;
-  if (options.autoplay && options.data_dir.empty()) {
-    install_prefs(&scratch);
-    log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
-  } else {
+/// The player's records for one run, installed from `open` until this goes: the one place the
+/// store is uninstalled, whichever way the run ends. An autoplay, a recording or a replay without
+/// --data-dir plays on a scratch store in memory (so a replay starts from the records its recording
+/// started from) and never touches the player's folder; everything else opens the real store,
+/// before any scene, so every component reads it.
+class PlayerStore {
+ public:
+  /// The player's records, decided before anything is opened: an autoplay or an input log without
+  /// --data-dir plays on a scratch store in memory and never touches the player's folder; everything
+  /// else opens the real store, before any scene, so every component reads it. Returns the status to
+  /// stop with (said so already), or 0.
+  int open(const Options& options) {
+    if ((options.autoplay || !options.record.empty() || !options.replay.empty()) && options.data_dir.empty()) {
+      install_prefs(&scratch_);
+      log_info(std::string(options.autoplay ? "autoplay" : "input log") +
+               ": playing on a fresh in-memory store (give --data-dir to keep its records)");
+      return 0;
+    }
     const std::string folder = user_data_dir(options.data_dir);
     std::error_code ec;
     if (!options.data_dir.empty() && std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
@@ -154,31 +157,108 @@ int run_program(const Options& options) {
     }
     // A second copy stops here rather than play on a store in memory: every win of a session
     // that looked normal would be gone when it closed.
-    lock = std::make_unique<DataFolderLock>(folder);
-    if (lock->state() == DataFolderLock::State::taken) {
+    lock_ = std::make_unique<DataFolderLock>(folder);
+    if (lock_->state() == DataFolderLock::State::taken) {
       std::fprintf(stderr, "unveil: another copy of the game is using the data folder %s; close it first\n", folder.c_str());
-      if (!options.headless) {
+      if (!options.headless)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Unveil", ui_texts::get("already_running").c_str(), nullptr);
-      }
       return 1;
     }
 #if defined(__EMSCRIPTEN__)
     // The page copies changed files whole to IndexedDB: changes go there in a small file of their
     // own a few times a second, and the store itself now and then (tools/web/page/pre.js).
-    store = SqlitePrefs::open(prefs_path(folder), SqlitePrefs::Saving::batched);
+    store_ = SqlitePrefs::open(prefs_path(folder), SqlitePrefs::Saving::batched);
 #else
-    store = SqlitePrefs::open(prefs_path(folder));
+    store_ = SqlitePrefs::open(prefs_path(folder));
 #endif
-    install_prefs(store.get());
+    install_prefs(store_.get());
     // A folder that cannot be locked cannot be opened either, and the store said so already.
-    if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
-      log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
+    if (store_->persistent() && lock_->state() == DataFolderLock::State::unavailable)
+      log_warning("prefs: cannot lock the data folder (" + lock_->reason() + "); a second copy would not be stopped");
+    return 0;
   }
-  struct Uninstall {
-    ~Uninstall() { install_prefs(nullptr); }
-  } uninstall_store;  // every return below leaves no store installed that is about to go
+  ~PlayerStore() { install_prefs(nullptr); }
+  /// The store on disk, or null when the run plays on the scratch store.
+  SqlitePrefs* store() const { return store_.get(); }
+
+ private:
+  MemoryPrefs scratch_;
+  std::unique_ptr<DataFolderLock> lock_;
+  std::unique_ptr<SqlitePrefs> store_;
+};
+
+/// The run's input log, when --record or --replay names one.
+struct InputLog {
+  std::unique_ptr<InputRecorder> recorder;
+  std::unique_ptr<InputReplay> replay;
+};
+
+/// Reads --replay's file; false (said so) when it cannot be played.
+bool open_replay(const Options& options, InputLog& log) {
+  if (options.replay.empty()) return true;
+  std::string error;
+  auto file = read_input_log(options.replay, error);
+  if (!file) {
+    std::fprintf(stderr, "unveil: %s\n", error.c_str());
+    return false;
+  }
+  log.replay = std::make_unique<InputReplay>(std::move(*file));
+  return true;
+}
+
+uint64_t fresh_seed() {
+  std::random_device rd;
+  return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+}
+
+/// The --report object: the run's own figures, then every contributor's.
+std::string make_report(const Picture& picture, int64_t done, std::chrono::steady_clock::time_point wall_start,
+                        std::chrono::steady_clock::time_point first_frame_end, std::vector<double> frame_work_ms,
+                        ServiceKits& kits) {
+  Report r;
+  r.add("frames", static_cast<long long>(done));
+  r.add("simulated_seconds", static_cast<double>(World::get().now()));
+  r.add("wall_seconds", seconds_since(wall_start));
+  // The first frame shown; a run that draws nothing counts to the end of its first frame.
+  const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
+  if (first != std::chrono::steady_clock::time_point{})
+    r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
+  if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
+  if (!frame_work_ms.empty()) {
+    std::sort(frame_work_ms.begin(), frame_work_ms.end());
+    auto at = [&](double q) { return frame_work_ms[std::min(frame_work_ms.size() - 1, size_t(q * double(frame_work_ms.size())))]; };
+    r.add("frame_work_ms_p50", at(0.5));
+    r.add("frame_work_ms_p99", at(0.99));
+  }
+  run_report_contributors(r);
+  kits.report(r);
+  return r.json();
+}
+}  // namespace
+
+int run_program(const Options& options, std::string* report) {
+  auto wall_start = std::chrono::steady_clock::now();
+  // A new game: nothing of an earlier run in this process (a test's) carries over.
+  reset_game_state();
+  clear_report_contributors();
+  InputLog input_log;
+  if (!open_replay(options, input_log)) return 2;
+  // Every run has a seed, so a recording can name it; play draws one from the system.
+  const uint64_t seed = options.seed ? *options.seed : input_log.replay ? input_log.replay->log().seed : fresh_seed();
+  random::seed(seed);
+
+  // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
+  if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  PlayerStore player_store;
+  if (const int status = player_store.open(options)) return status;
+  SqlitePrefs* const store = player_store.store();
 
   const bool windowed = !options.headless;
+  // A window opens on the splash clip, which then loads the game; headless runs go straight to
+  // the game unless asked for the splash (or replaying a run that began on it).
+  const bool starts_on_splash = windowed || options.splash || (input_log.replay && input_log.replay->log().splash);
   const bool drawing = windowed || !options.screenshot.empty();
   if (drawing && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -198,7 +278,6 @@ int run_program(const Options& options) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
-        install_prefs(nullptr);
         return 1;
       }
     } else {
@@ -210,8 +289,20 @@ int run_program(const Options& options) {
     sdl_device.set_locale(options.lang);
     headless_device.set_locale(options.lang);
   }
+  if (input_log.replay && !picture.renderer) {
+    // The recorded screen, so every recorded position lands where it did.
+    picture.width = input_log.replay->log().width;
+    picture.height = input_log.replay->log().height;
+  }
   sdl_device.set_window_size(picture.width, picture.height);
   headless_device.set_screen(picture.width, picture.height);
+  if (!options.record.empty()) {
+    input_log.recorder = std::make_unique<InputRecorder>(options.record, seed, picture.width, picture.height, starts_on_splash);
+    if (!input_log.recorder->ok()) {
+      std::fprintf(stderr, "unveil: %s\n", input_log.recorder->error().c_str());
+      return 2;
+    }
+  }
 
   // Sound: the real mixer in a window; headless runs keep the recording backend, so a report can
   // tell what was played.
@@ -226,6 +317,7 @@ int run_program(const Options& options) {
   add_local_report();
   add_game_flow_app(options);
   install_autoplay(options);
+  add_state_hash_report(options.hash_at);
 
   World& world = World::get();
   BulletPhysics physics;
@@ -233,31 +325,47 @@ int run_program(const Options& options) {
   // The service kits on a simulated network; a seeded run decides every request the same way.
   ServiceKitOptions kit_options;
   kit_options.network.offline = options.offline;
-  kit_options.network.seed = options.seed ? *options.seed : static_cast<uint64_t>(random::range(0, 1 << 30));
+  kit_options.network.seed = seed;
   kit_options.ads = ads_mode(options.ads);
   // The kit's file sits beside the records, and an autoplay on a scratch store keeps it in memory too.
   if (store) kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev || options.statue > 0});
-  // A window opens on the splash clip, which then loads the game; headless runs go straight to
-  // the game unless asked for the splash.
-  scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
+  scenes::load_scene_now(starts_on_splash ? "splash" : "game");
   kits.started();
-  if (store && store->persistent()) add_save_notice(store.get());
+  if (store && store->persistent()) add_save_notice(store);
 
-  const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
+  const int64_t frames = options.frames.value_or(input_log.replay ? input_log.replay->log().frames : options.headless ? 600 : -1);
   int64_t done = 0;
   bool running = true, paused = false;
   std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
   SdlEventSink sink;
   sink.quit = [&] { running = false; };
-  sink.application_pause = [&](bool p) {
+  auto pause = [&](bool p) {
     if (p == paused) return;
     paused = p;
+    if (input_log.recorder) input_log.recorder->pause(p);
     world.application_pause(p);
   };
-  sink.text_input = [](const char* utf8) { ui::queue_text_input(utf8); };
-  sink.edit_key = [](bool backspace) { ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter); };
+  sink.application_pause = pause;
+  sink.text_input = [&](const char* utf8) {
+    if (input_log.recorder) input_log.recorder->text(utf8);
+    ui::queue_text_input(utf8);
+  };
+  sink.edit_key = [&](bool backspace) {
+    if (input_log.recorder) input_log.recorder->edit(backspace);
+    ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter);
+  };
+  // One frame of the world: a replay queues what the recorded run had and gives its frame time; a
+  // recording notes the frame time and every input event the frame applies.
+  auto step = [&](float seconds) {
+    if (input_log.replay) seconds = input_log.replay->feed(done, seconds, pause);
+    if (input_log.recorder) input_log.recorder->frame_time(seconds);
+    world.frame(seconds);
+    if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    ++done;
+    state_hash_frame_done(done);
+  };
   sink.resized = [&](int w, int h) {
     picture.width = w;
     picture.height = h;
@@ -266,25 +374,34 @@ int run_program(const Options& options) {
 
   std::vector<double> frame_work_ms;  // a window's frames: the world's frame with its drawing
   if (windowed) {
-    world.hooks().render = [&] { picture.draw(); };
-    // One frame of a window: the platform's events, then the world on the wall clock.
+    bool drawn = true;  // whether the world's current frame is shown
+    world.hooks().render.add([&] {
+      if (drawn) picture.draw();
+    });
+    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
+    // One frame of a window: the platform's events, then the world on the wall clock (on a
+    // virtual clock, --frames-per-draw frames of the world, the last of them shown).
     auto last = std::chrono::steady_clock::now();
     auto window_frame = [&] {
+      if (input_log.recorder) input_log.recorder->begin_frame(done);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(picture.context->window(), &ww, &wh);
       // The platform's text input (and a phone's keyboard) runs while an input field has focus.
       if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
         ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
       pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
+      if (input_log.replay) detail::drop_queued_input();  // the recorded hand plays, not the window's
       auto now = std::chrono::steady_clock::now();
       float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
       last = now;
-      world.frame(done == 0 ? kFrameSeconds : dt);
-      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
-      ++done;
+      const int batch = options.virtual_clock ? options.frames_per_draw : 1;
+      for (int k = 0; k < batch && (k == 0 || more()); ++k) {
+        if (k > 0 && input_log.recorder) input_log.recorder->begin_frame(done);
+        drawn = k == batch - 1 || (frames >= 0 && done == frames - 1);
+        step(done == 0 || options.virtual_clock ? kFrameSeconds : dt);
+      }
       return now;
     };
-    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
 #if defined(__EMSCRIPTEN__)
     // A page draws only between calls: the browser calls one frame at a time and this never returns.
     web_page::on_visibility(sink.application_pause);
@@ -308,12 +425,12 @@ int run_program(const Options& options) {
     }
   } else {
     // A virtual clock: every frame is 1/60 s, and nothing sleeps. Only the last frame is drawn.
-    world.hooks().render = [&] {
+    world.hooks().render.add([&] {
       if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
-    };
-    for (; frames < 0 || done < frames; ++done) {
-      world.frame(kFrameSeconds);
-      if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    });
+    while (frames < 0 || done < frames) {
+      if (input_log.recorder) input_log.recorder->begin_frame(done);
+      step(kFrameSeconds);
     }
   }
 
@@ -328,32 +445,20 @@ int run_program(const Options& options) {
     if (picture.renderer && !picture.renderer->write_png(options.screenshot)) status = 1;
   }
 
+  if (input_log.recorder && !input_log.recorder->finish(done)) {
+    log_error(input_log.recorder->error());
+    status = 1;
+  }
   if (options.report) {
-    Report r;
-    r.add("frames", static_cast<long long>(done));
-    r.add("simulated_seconds", static_cast<double>(world.now()));
-    r.add("wall_seconds", seconds_since(wall_start));
-    // The first frame shown; a run that draws nothing counts to the end of its first frame.
-    const auto first = picture.first_shown != std::chrono::steady_clock::time_point{} ? picture.first_shown : first_frame_end;
-    if (first != std::chrono::steady_clock::time_point{})
-      r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
-    if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
-    if (!frame_work_ms.empty()) {
-      std::sort(frame_work_ms.begin(), frame_work_ms.end());
-      auto at = [&](double q) { return frame_work_ms[std::min(frame_work_ms.size() - 1, size_t(q * double(frame_work_ms.size())))]; };
-      r.add("frame_work_ms_p50", at(0.5));
-      r.add("frame_work_ms_p99", at(0.99));
-    }
-    run_report_contributors(r);
-    kits.report(r);
-    std::printf("%s\n", r.json().c_str());
+    const std::string json = make_report(picture, done, wall_start, first_frame_end, std::move(frame_work_ms), kits);
+    if (report) *report = json;
+    else std::printf("%s\n", json.c_str());
   }
 
   world.reset();
   install_audio(nullptr);
   install_renderer(nullptr);
   install_device(nullptr);
-  install_prefs(nullptr);
   if (drawing) {
     picture.ui.reset();
     picture.renderer.reset();

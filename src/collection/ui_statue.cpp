@@ -133,7 +133,7 @@ Sequence ui_statue::co_setup() {
     auto* st = inst->get_component<unveil::statue>();
     if (st && st->isSmr)
       if (animator* ani = st->ani()) ani->speed(0);
-    const int a = random::range(0, variants);
+    const int a = random::show().range(0, variants);
     if (st)
       if (const Material* mat = material_at(m->ar_statueMat, a, "statue material")) st->setMat(*mat);
     const float h = st && st->height > 0 ? st->height : 3.0f;
@@ -147,7 +147,7 @@ Sequence ui_statue::co_setup() {
       if (auto* mr = veil->get_component<mesh_renderer>())
         if (const Material* mat = material_at(m->ar_blockMat, a, "block material")) mr->material(*mat);
       veil->set_local_position({0, 0, 0});
-      veil->set_local_euler_angles({0, random::range(0.0f, 360.0f), 0});
+      veil->set_local_euler_angles({0, random::show().range(0.0f, 360.0f), 0});
       // At least the usual size, and larger where the statue would poke through: its widest
       // part inside the shoulders, its top under them and its foot above the hem (the statue
       // stands centred on the instance, from -h/2 to h/2).

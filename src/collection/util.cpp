@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/render.h"
 #include "player/bt_vib.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 
@@ -48,5 +49,9 @@ void util::setLayerAllChild(Object* tr, std::string_view layerName) {
 void util::setIngameCam(bool bl) {
   if (instance && instance->cam_ingame) instance->cam_ingame->set_active(bl);
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { util::reset_timers(); });
+}  // namespace
 
 }  // namespace unveil

@@ -29,6 +29,8 @@ class util : public Behaviour<util> {
   void on_destroy() override;
   /// Counts the cool-downs down by the scaled frame time, so they stand still while paused.
   void update() override;
+  /// Opens both cool-down gates, as before any game.
+  static void reset_timers() { popCoolTimer = vibCoolTimer = 0; }
 
  private:
   static inline float popCoolTimer = 0;
@@ -43,11 +45,11 @@ class util : public Behaviour<util> {
   // One text record per won statue under "statue<N>": the selected variant, then the won variants
   // ascending, joined by ",". The store is read and written at every call; nothing is cached.
 
+  /// The store's key of a statue's collection record: "statue" and the statue number.
+  static std::string statue_key(int statueNum);
   /// Records a win of statue `statueNum` in variant `texNum`. A first win (or a record that yields
   /// no numbers, which counts as never won) stores "t,t" and raises bt_statue::hasNew; a new
   /// variant becomes the selected one; a variant already in the record changes nothing.
-  /// The store's key of a statue's collection record: "statue" and the statue number.
-  static std::string statue_key(int statueNum);
   static void saveStatue(int statueNum, int texNum);
   /// The record's numbers in stored order, pieces that do not parse skipped; none when the statue
   /// has no record or its record yields no numbers.

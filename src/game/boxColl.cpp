@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/clock.h"
+#include "platform/new_game.h"
 #include "platform/random.h"
 
 namespace unveil {
@@ -13,6 +14,7 @@ std::deque<Ref<Object>>& falling() {
   static std::deque<Ref<Object>> q;
   return q;
 }
+[[maybe_unused]] const bool kNewGame = on_new_game([] { falling().clear(); });
 }  // namespace
 
 size_t boxColl::falling_count() {

@@ -16,6 +16,7 @@
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_pointerState.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -174,5 +175,9 @@ bool game::on_message(std::string_view n) {
   if (n == "cheatClear") { cheatClear(); return true; }
   return false;
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { game::maxStageSub = game::kMaxStageSub; });
+}  // namespace
 
 }  // namespace unveil

@@ -14,6 +14,7 @@
 #include "platform/tween.h"
 #include "player/pointer.h"
 #include "ui/ui_main.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -254,5 +255,9 @@ bool map::on_message(std::string_view n) {
   }
   return false;
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { map::reset_statics(); });
+}  // namespace
 
 }  // namespace unveil

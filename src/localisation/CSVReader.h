@@ -31,6 +31,8 @@ class csv_record {
 
 class CSVReader {
  public:
+  // The two patterns the table format is defined by. The reader splits by hand (no regex engine
+  // at start-up); its tests check the hand-written splitters against these patterns.
   /// A comma followed, up to the end of the line, by an even number of double quotes.
   static constexpr std::string_view SPLIT_RE = R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))";
   /// CR LF, LF CR, LF, CR: tried in that order at each position.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace unveil {
 
@@ -22,6 +23,8 @@ std::string asset_root();
 void set_asset_root(std::string dir);
 /// Forgets every registered template and drops the built ones (tests).
 void clear_templates();
+/// The paths of every registered template, in order.
+std::vector<std::string> template_paths();
 }  // namespace resources
 
 namespace scenes {

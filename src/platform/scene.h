@@ -93,6 +93,8 @@ class Component : public Handled {
 
   /// A copy with the same field values, for template instantiation.
   virtual std::unique_ptr<Component> clone() const = 0;
+  /// sizeof the most derived class (Behaviour supplies it; 0 outside that scheme).
+  virtual size_t object_size() const { return 0; }
   /// The class identity (see Behaviour); null for classes outside that scheme.
   virtual const ComponentType* component_type() const { return nullptr; }
   /// Rewrites references that point into the template being copied (see RefRemap).
@@ -151,6 +153,7 @@ class Behaviour : public Base {
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  size_t object_size() const override { return sizeof(Derived); }
 };
 
 /// `c` as a T, or null. Classes with their own Behaviour identity are matched by walking the

@@ -15,6 +15,7 @@
 #include "sound/sound_manager.h"
 #include "ui/ui_game.h"
 #include "ui/ui_pointerState.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -282,5 +283,9 @@ bool pointer::on_message(std::string_view name) {
   if (name == "nextSub") { nextSub(); return true; }
   return false;
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { pointer::reset_statics(); });
+}  // namespace
 
 }  // namespace unveil

@@ -53,6 +53,8 @@ class pointer : public Behaviour<pointer> {
 
   // Properties.
   /// The boost gauge, 0..boost_max. Reaching boost_max starts the boost; reaching 0 ends it.
+  /// Puts the boost back to empty and off, as before any game (no sound, no shake).
+  static void reset_statics() { _boost_cur = 0; _boost_on = false; }
   static float boost_cur() { return _boost_cur; }
   static void boost_cur(float v);
   static bool boost_on() { return _boost_on; }

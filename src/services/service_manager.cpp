@@ -12,6 +12,9 @@
 
 namespace unveil {
 
+// Registered after creation, before the first frame (start), where the other managers register
+// on creation (awake): the facade is reached only by later steps (a score report, a tap, the kit's
+// sign-in listener), never by another component's creation.
 void service_manager::start() {
   instance = this;
   listener_ = games_services().add_signed_in_listener([this] { on_signed_in(); });

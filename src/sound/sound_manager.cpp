@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -150,5 +151,9 @@ bool sound_manager::on_message(std::string_view name) {
   else return false;
   return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { reset_sound_play_counts(); sound_manager::ar_instance = {}; });
+}  // namespace
 
 }  // namespace unveil

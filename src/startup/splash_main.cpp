@@ -33,6 +33,8 @@ void splash_main::update() {
     end_reached();
     return;
   }
+  // Read once more: the player's clock does not move within a frame, so this compare is equal
+  // today and kept on purpose; a player whose clock runs on its own thread would stop here.
   if (vp->time() != prevTime) return;
   if (vp->time() >= length - kEndFar) {
     end_reached();

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 
@@ -28,5 +29,9 @@ void androidEscapeBase::update() {
     on_back();
   }
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { androidEscapeBase::reset_statics(); });
+}  // namespace
 
 }  // namespace unveil

@@ -18,6 +18,11 @@ class androidEscapeBase : public Component {
   /// The focus stack; entries compare by object identity and may repeat. Static: it outlives a
   /// reload of the game scene, whose old members take their entries off as they are disabled.
   static inline std::vector<Ref<Object>> ar_focus;
+  /// Empties the stack and forgets the last press, as before any game.
+  static void reset_statics() {
+    ar_focus.clear();
+    acted_frame_ = UINT64_MAX;
+  }
 
   void on_enable() override;
   void on_disable() override;

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "localisation/localStr.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 
@@ -64,5 +65,9 @@ Sequence pop_message::co_OnClick(int n) {
   co_await end_of_frame{};
   if (!taken.empty()) taken.invoke(n);
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { pop_message::OnButton = {}; });
+}  // namespace
 
 }  // namespace unveil

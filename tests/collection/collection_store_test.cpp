@@ -1,6 +1,7 @@
 // The collection records: "statue<N>" holds the selected variant, then the won variants ascending.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct ReadCase {
   const char* stored;
   std::vector<int> read;
 };
+// Test names show the stored text, not the pointer's bytes (which change with every build).
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 class RecordReadTest : public CollectionStoreTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(RecordReadTest, PiecesThatDoNotParseAreSkipped) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -35,8 +36,7 @@ class Recorder : public Behaviour<Recorder> {
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    World::get().reset();
-    resources::clear_templates();
+    reset_game_state();
     journal().clear();
     set_log_quiet(true);
     set_log_sink([this](LogLevel l, std::string_view line) {

@@ -68,17 +68,18 @@ struct Waiter : Behaviour<Waiter> {
 TEST_F(CoreTest, SequenceWaitsGameTimeAndEndOfFrame) {
   bool rendered = false;
   Waiter* w = create_object("w")->add_component<Waiter>();
-  World::get().hooks().render = [&] { rendered = true; };
+  World::get().hooks().render.add([&] { rendered = true; });
   EXPECT_EQ(w->log, std::vector<std::string>{"begin"}) << "runs at once until its first wait";
   frames(29);
   EXPECT_EQ(w->log.size(), 1u);
   rendered = false;
-  World::get().hooks().render = [&] {
+  World::get().hooks().render.clear();
+  World::get().hooks().render.add([&] {
     rendered = true;
     EXPECT_EQ(w->log.back(), "half") << "end-of-frame waits resume after the render";
-  };
+  });
   frames(1);
-  World::get().hooks().render = nullptr;
+  World::get().hooks().render.clear();
   EXPECT_TRUE(rendered);
   EXPECT_EQ(w->log, (std::vector<std::string>{"begin", "half", "eof"}));
   EXPECT_EQ(World::get().running_sequence_count(), 1u);

@@ -1,4 +1,5 @@
 // The tower's generation: sub-stages, widths, veils, heights, the grid and the traps.
+#include <ostream>
 #include <cmath>
 
 #include "game/box.h"
@@ -244,6 +245,8 @@ struct TypedCase {
   const char* text;
   bool chosen;
 };
+// Test names show the text typed, not the pointer's bytes (which change with every build).
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << '"' << c.text << '"' << (c.chosen ? " chosen" : " ignored"); }
 class TypedStatueTest : public GameSceneTest, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedStatueTest, TheDeveloperFieldChoosesTheStatueOnlyForAWholeNumberOtherThanZero) {

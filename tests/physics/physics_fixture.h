@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"
 #include "platform/log.h"
@@ -53,8 +54,7 @@ struct BoxSpec {
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    World::get().reset();
-    physics::reset_settings();
+    reset_game_state();
     touches().clear();
     set_log_quiet(true);
     backend = std::make_unique<BulletPhysics>();

@@ -29,10 +29,10 @@ class AutoplayTest : public testing::GameSceneTest {
  protected:
   void start(uint64_t seed) {
     load(seed);
-    World::get().hooks().before_frame = [this] { player.step(); };
+    World::get().hooks().before_frame.add([this] { player.step(); });
   }
   void TearDown() override {
-    World::get().hooks().before_frame = {};
+    World::get().hooks().before_frame.clear();
     GameSceneTest::TearDown();
   }
   Autoplayer player;

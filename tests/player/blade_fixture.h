@@ -34,7 +34,6 @@ class BladeTest : public GameSceneTest {
   /// Loads the scene and starts a run, as the press on the main screen would.
   void start_run(uint64_t seed = 3) {
     load(seed);
-    run_frames(7);  // on the main screen: lets the haptic gate of an earlier test cool down
     g().setToGame();
     run_frames(1);
     audio_mark = audio.records().size();

@@ -152,7 +152,8 @@ TEST_F(TouchTest, AOneFingerDragMovesTheBladeExactlyAsTheMouseAndASecondFingerIs
     finger(SDL_FINGERMOTION, 8, other = other + vec2{-30, -40});
     frame();
   }
-  EXPECT_EQ(blade().position(), rest);
+  // The wandering finger would move it by whole rows; what is left is the world's rounding.
+  EXPECT_LT((blade().position() - rest).length(), 1e-5f);
   EXPECT_FALSE(input::get_mouse_button(0));
 }
 

@@ -14,6 +14,7 @@
 #include "game/statue.h"
 #include "render/projection.h"
 #include "support/game_scene_fixture.h"
+#include "support/offscreen_shots.h"
 
 namespace unveil::testing {
 namespace {
@@ -37,14 +38,7 @@ color patch(const Image& img, int x, int y) {
 
 class GameSceneRenderTest : public GameSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    context_ = GlContext::create(o, &why_);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why_);
-  }
+  static void SetUpTestSuite() { open_offscreen_gl(kW, kH, context_, renderer_, why_); }
   static void TearDownTestSuite() {
     renderer_.reset();
     context_.reset();

@@ -22,7 +22,7 @@ namespace {
 class DenseCuttingTest : public GameSceneTest {
  protected:
   void TearDown() override {
-    World::get().hooks().before_frame = {};
+    World::get().hooks().before_frame.clear();
     GameSceneTest::TearDown();
     install_audio(nullptr);
   }
@@ -84,13 +84,13 @@ TEST_F(DenseCuttingTest, ADenseAutoplayRunNeverClips) {
         mixer.set_group_limit(mixer.group(kEffectsGroup), 0);
       }
       Autoplayer bot;
-      World::get().hooks().before_frame = [&] { bot.step(); };
+      World::get().hooks().before_frame.add([&] { bot.step(); });
       // Ten seconds of play squeezed into about two: five times as dense as a real run.
       for (int f = 0; f < 600; ++f) {
         World::get().frame(kFrame);
         std::this_thread::sleep_for(std::chrono::microseconds(3300));
       }
-      World::get().hooks().before_frame = {};
+      World::get().hooks().before_frame.clear();
       cuts[limited] = sound_play_counts()["0"];
       World::get().reset();
       install_audio(nullptr);

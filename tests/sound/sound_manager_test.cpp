@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"
 #include "engine/store/memory_prefs.h"
@@ -27,10 +28,9 @@ class SoundManagerTest : public ::testing::Test {
     set_log_sink([this](LogLevel l, std::string_view line) {
       if (l != LogLevel::info) warnings.emplace_back(line);
     });
-    World::get().reset();
+    reset_game_state();
     install_audio(&backend);
     install_prefs(&store);
-    reset_sound_play_counts();
   }
   void TearDown() override {
     World::get().reset();

@@ -1,7 +1,7 @@
 #pragma once
 // The real "game" scene, headless: a fresh world with seeded random numbers, an in-memory store,
 // the Bullet backend and the game's content, driven frame by frame and through the same input
-// queue a player uses. Every static the game keeps between scenes is put back first.
+// queue a player uses. Every piece of state the game keeps outside the scene is put back first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "collection/bt_statue.h"
 #include "content/content.h"
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/sdk/local_ads.h"
@@ -36,20 +37,8 @@ class GameSceneTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    World::get().reset();
-    resources::clear_templates();
-    input::reset();
-    time::set_time_scale(1);
+    reset_game_state();
     install_prefs(&store);
-    androidEscapeBase::ar_focus.clear();
-    bt_statue::hasNew = false;
-    // The tower's statics outlive scenes (the blade reads them before the first rebuild).
-    map::reset_statics();
-    game::maxStageSub = game::kMaxStageSub;
-    pointer::boost_cur(0);
-    default_ads().clear();
-    default_games_services().clear();
-    reset_sound_play_counts();
     set_log_quiet(true);
     set_log_sink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
     physics.install();

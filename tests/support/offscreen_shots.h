@@ -23,19 +23,26 @@ inline std::string shot_path(const std::string& name) {
   return d + name;
 }
 
+/// A hidden GL context of `w` x `h` and its renderer; false, with the reason in `why`, where none
+/// can be had.
+inline bool open_offscreen_gl(int w, int h, std::unique_ptr<GlContext>& context, std::unique_ptr<Renderer>& renderer,
+                              std::string& why) {
+  GlContextOptions o;
+  o.width = w;
+  o.height = h;
+  o.hidden = true;
+  context = GlContext::create(o, &why);
+  if (context) renderer = make_gl_renderer(*context, {}, &why);
+  return renderer != nullptr;
+}
+
 class OffscreenShots {
  public:
   static constexpr int kW = 720, kH = 1280;
 
   /// False, with the reason in why(), where no GL context can be had.
   bool open() {
-    GlContextOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    context_ = GlContext::create(o, &why_);
-    if (context_) renderer_ = make_gl_renderer(*context_, {}, &why_);
-    if (!renderer_) return false;
+    if (!open_offscreen_gl(kW, kH, context_, renderer_, why_)) return false;
     install_renderer(renderer_.get());
     painter_ = std::make_unique<UiPainter>(*renderer_);
     return true;

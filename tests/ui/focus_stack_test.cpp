@@ -1,6 +1,7 @@
 // The back-key focus stack as every member of the family keeps it.
 #include <gtest/gtest.h>
 
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -23,9 +24,7 @@ class CountingMember : public Behaviour<CountingMember, androidEscapeBase> {
 class FocusStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    World::get().reset();
-    input::reset();
-    androidEscapeBase::ar_focus.clear();
+    reset_game_state();
   }
   void TearDown() override { World::get().reset(); }
   CountingMember* member(const char* name, Object* entry = nullptr) {

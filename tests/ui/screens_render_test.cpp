@@ -14,54 +14,29 @@
 #include "player/lastBlocks.h"
 #include "platform/physics.h"
 #include "player/pointer.h"
-#include "ui/ui_fixture.h"
+#include "ui/bot_fixture.h"
 
 namespace unveil::testing {
 namespace {
 
-class ScreensRenderTest : public ScreensTest {
+class ScreensRenderTest : public BotScreensTest {
  protected:
   static constexpr int kW = OffscreenShots::kW, kH = OffscreenShots::kH;
 
   void SetUp() override {
-    ScreensTest::SetUp();
+    BotScreensTest::SetUp();
     if (!shots_.open()) GTEST_SKIP() << "no GL context: " << shots_.why();
-    World::get().hooks().before_frame = [this] {
-      if (playing_) player_.step();
-    };
   }
   void TearDown() override {
-    World::get().hooks().before_frame = {};
-    ScreensTest::TearDown();  // the scene goes before the renderer its meshes live in
+    BotScreensTest::TearDown();  // the scene goes before the renderer its meshes live in
     shots_.close();
   }
 
   /// The frame as drawn; written as `name` unless it is empty.
   Image shoot(const std::string& name) { return shots_.shoot(name); }
-  template <class F>
-  bool run_until(F done, float seconds) {
-    for (int f = 0; f < static_cast<int>(seconds * 60) && !done(); ++f) run_frames(1);
-    return done();
-  }
-  void stop_playing() {
-    playing_ = false;
-    for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
-    run_frames(2);
-  }
-  /// Stops the scripted player and holds a finger still on the play area, the blade in the middle:
-  /// health drains and the run ends.
-  void hold_idle() {
-    stop_playing();
-    Object& blade = *pointer::instance->object();
-    blade.set_position({0, blade.position().y, blade.position().z});  // where the tower stands still
-    input::queue_pointer_down(0, open_field());
-    run_frames(1);
-  }
   static bool near_white(color c) { return c.r > 0.93f && c.g > 0.93f && c.b > 0.93f; }
 
   OffscreenShots shots_;
-  Autoplayer player_;
-  bool playing_ = false;
 };
 
 TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
@@ -71,7 +46,7 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   EXPECT_TRUE(near_white(main.pixel(300, 356))) << "the stage pill's face, clear of the tower";
 
   tap_at(open_field());
-  playing_ = true;
+  playing = true;
   run_seconds(1.2f);
   Image first = shoot("first-run.png");  // the guide's first card, over a new player's first run
   run_seconds(6);  // the guide has had its say
@@ -96,7 +71,7 @@ TEST_F(ScreensRenderTest, MainHudGameOverAndCleared) {
   tap(control("game/over", "bt_home"));
   run_seconds(0.5f);
   tap_at(open_field());
-  playing_ = true;
+  playing = true;
   ASSERT_TRUE(run_until([&] { return g().st_game() == game::en_game::clear; }, 120));
   stop_playing();
   run_seconds(1);

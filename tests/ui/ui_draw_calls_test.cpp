@@ -33,14 +33,14 @@ TEST_F(UiDrawCallsTest, MainScreenAndHudDrawInAtMostSixCalls) {
     run_seconds(0.5f);
     EXPECT_LE(ui_calls(*renderer, painter), 6) << "main screen";
     Autoplayer player;
-    World::get().hooks().before_frame = [&] { player.step(); };
+    World::get().hooks().before_frame.add([&] { player.step(); });
     tap_at(open_field());
     int worst = 0;
     for (int f = 0; f < 240; ++f) {
       run_frames(1);
       worst = std::max(worst, ui_calls(*renderer, painter));
     }
-    World::get().hooks().before_frame = {};
+    World::get().hooks().before_frame.clear();
     ASSERT_EQ(g().st_game(), game::en_game::game);
     EXPECT_LE(worst, 6) << "HUD in play, worst frame";
     EXPECT_GE(worst, 1);

@@ -2,6 +2,7 @@
 // switch only the screen's own flag, synchronously.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ TEST_F(UiManagerTest, TheFirstOfTwoChildrenWithOneNameIsAddressed) {
 struct BadPath {
   const char* path;
 };
+// Test names show the path, not the pointer's bytes (which change with every build).
+void PrintTo(const BadPath& p, std::ostream* os) { *os << '"' << p.path << '"'; }
 class UnresolvedPathTest : public UiManagerTest, public ::testing::WithParamInterface<BadPath> {};
 
 TEST_P(UnresolvedPathTest, APathThatNamesNoChildIsLoggedAndChangesNothing) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/ui/ui_painter.h"
@@ -17,9 +18,7 @@ namespace unveil::testing {
 class UiTest : public ::testing::Test {
  public:
   void SetUp() override {
-    World::get().reset();
-    input::reset();
-    ui::reset_input();
+    reset_game_state();
     set_log_quiet(true);
     screen(720, 1280);
     install_device(&device_);

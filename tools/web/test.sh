@@ -12,6 +12,18 @@ dir="${WEB_BUILD_DIR:-build-web}"
 # Left out under node: what needs threads (SDL's audio thread), a child process or fork, a GL
 # context (WebGL exists only in a page), or the desktop program (UNVEIL_BIN_PATH).
 excluded="$(grep -v '^#' tools/web/node_excluded.txt | grep . | paste -sd: -)"
+
+# The desktop program's game, which the browser's must equal (state hashes; see
+# tests/app/state_hash_test.cpp and tools/web/test_hash.js).
+desktop="${UNVEIL_DESKTOP_BIN:-$web_root/build/unveil}"
+if [ ! -x "$desktop" ]; then
+  echo "web test: the desktop program $desktop is needed to compare the games; build it first (tools/build.sh)" >&2
+  exit 1
+fi
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$desktop" --headless --autoplay --autoplay-input touch --seed 5 \
+  --frames 36000 --hash-at 600,3000,36000 --report >"$dir/desktop_report.json" 2>/dev/null
+export UNVEIL_DESKTOP_REPORT="$web_root/$dir/desktop_report.json"
+
 echo "web test: unit tests under node"
 # Under node every run has the same process id and shares the real /tmp: each run keeps its
 # temporary files in a folder of its own, so runs side by side never meet.
@@ -26,3 +38,6 @@ node tools/web/test.js "$dir/site"
 
 echo "web test: saves under kills"
 node tools/web/test_saves.js "$dir/site" "${UNVEIL_SAVE_KILLS:-6}"
+
+echo "web test: the page's game against the desktop's"
+node tools/web/test_hash.js "$dir/site" "$desktop"

@@ -1,19 +1,16 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/input_state.h"
 
 namespace unveil {
 namespace {
-enum class EventKind { down, move, up, cancel, key };
-struct Event {
-  EventKind kind;
-  int finger;
-  vec2 pos;
-};
+using EventKind = InputEvent::Kind;
 struct State {
-  std::vector<Event> queue;
+  std::vector<InputEvent> queue;
+  std::function<void(const InputEvent&)> observer;
   std::vector<Touch> touches;
   std::vector<int> keys_down;
   bool primary_down = false, primary_held = false, primary_up = false;
@@ -40,50 +37,54 @@ void input_begin_frame() {
   for (auto& t : s.touches) t.phase = TouchPhase::stationary;
   s.keys_down.clear();
   s.primary_down = s.primary_up = false;
-  for (const Event& e : s.queue) {
-    if (e.kind != EventKind::key && e.kind != EventKind::cancel) s.mouse_last = e.finger == 0;
+  for (const InputEvent& e : s.queue) {
+    if (s.observer) s.observer(e);
+    if (e.kind != EventKind::key && e.kind != EventKind::cancel) s.mouse_last = e.code == 0;
     switch (e.kind) {
       case EventKind::down:
-        if (Touch* t = find(e.finger)) { t->phase = TouchPhase::began; t->position = e.pos; }
-        else s.touches.push_back({e.finger, e.pos, TouchPhase::began});
+        if (Touch* t = find(e.code)) { t->phase = TouchPhase::began; t->position = e.position; }
+        else s.touches.push_back({e.code, e.position, TouchPhase::began});
         // The first finger down while none holds the primary pointer takes it until it lifts (a
         // second down of that finger, its lift lost, is a new press).
-        if (s.primary < 0 || s.primary == e.finger) {
-          s.primary = e.finger;
+        if (s.primary < 0 || s.primary == e.code) {
+          s.primary = e.code;
           s.primary_down = true;
           s.primary_held = true;
-          s.mouse = e.pos;
+          s.mouse = e.position;
         }
         break;
       case EventKind::move:
-        if (Touch* t = find(e.finger)) {
-          t->position = e.pos;
+        if (Touch* t = find(e.code)) {
+          t->position = e.position;
           if (t->phase != TouchPhase::began) t->phase = TouchPhase::moved;
         }
         // A hovering mouse moves the pointer too; while a finger holds it, only that finger does.
-        if (e.finger == s.primary || (s.primary < 0 && e.finger == 0)) s.mouse = e.pos;
+        if (e.code == s.primary || (s.primary < 0 && e.code == 0)) s.mouse = e.position;
         break;
       case EventKind::up:
-        if (Touch* t = find(e.finger)) { t->position = e.pos; t->phase = TouchPhase::ended; }
-        if (e.finger == s.primary) { s.primary = -1; s.primary_up = true; s.primary_held = false; s.mouse = e.pos; }
+        if (Touch* t = find(e.code)) { t->position = e.position; t->phase = TouchPhase::ended; }
+        if (e.code == s.primary) { s.primary = -1; s.primary_up = true; s.primary_held = false; s.mouse = e.position; }
         break;
       case EventKind::cancel:
         // A cancelled touch releases as a lift does, but leaves no click behind (its phase says so).
         for (Touch& t : s.touches)
-          if ((e.finger < 0 || t.finger_id == e.finger) && t.phase != TouchPhase::ended) t.phase = TouchPhase::canceled;
-        if (s.primary >= 0 && (e.finger < 0 || e.finger == s.primary)) {
+          if ((e.code < 0 || t.finger_id == e.code) && t.phase != TouchPhase::ended) t.phase = TouchPhase::canceled;
+        if (s.primary >= 0 && (e.code < 0 || e.code == s.primary)) {
           s.primary = -1;
           s.primary_up = true;
           s.primary_held = false;
         }
         break;
       case EventKind::key:
-        s.keys_down.push_back(e.finger);
+        s.keys_down.push_back(e.code);
         break;
     }
   }
   s.queue.clear();
 }
+void set_input_observer(std::function<void(const InputEvent&)> observer) { st().observer = std::move(observer); }
+void queue_input_event(const InputEvent& e) { st().queue.push_back(e); }
+void drop_queued_input() { st().queue.clear(); }
 }  // namespace detail
 
 namespace input {
@@ -104,7 +105,11 @@ void queue_pointer_up(int finger_id, vec2 p) { st().queue.push_back({EventKind::
 void queue_pointer_cancel(int finger_id) { st().queue.push_back({EventKind::cancel, finger_id, {}}); }
 void queue_cancel_all() { st().queue.push_back({EventKind::cancel, -1, {}}); }
 void queue_key_down(int key_code) { st().queue.push_back({EventKind::key, key_code, {}}); }
-void reset() { st() = State{}; }
+void reset() {
+  auto observer = std::move(st().observer);  // the log outlives a scene reset
+  st() = State{};
+  st().observer = std::move(observer);
+}
 }  // namespace input
 
 }  // namespace unveil

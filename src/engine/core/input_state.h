@@ -1,5 +1,30 @@
 #pragma once
 // Engine side of platform/input.h: the loop applies queued events at the start of each frame.
-namespace unveil::detail {
+// An input log (the program's --record / --replay) watches the events as they are applied and
+// queues them back in the same order.
+#include <functional>
+
+#include "platform/math.h"
+
+namespace unveil {
+
+/// One pointer or key event as the loop applies it. `code` is the finger id (-1: every finger,
+/// for a cancel) or, for a key, the key code.
+struct InputEvent {
+  enum class Kind { down, move, up, cancel, key };
+  Kind kind = Kind::down;
+  int code = 0;
+  vec2 position;
+};
+
+namespace detail {
 void input_begin_frame();
-}
+/// Called with every event in the order the frame applies it; empty: none watches.
+void set_input_observer(std::function<void(const InputEvent&)> observer);
+/// Queues `e` as a source would.
+void queue_input_event(const InputEvent& e);
+/// Drops the events queued for the next frame (a replay in a window ignores the window's own).
+void drop_queued_input();
+}  // namespace detail
+
+}  // namespace unveil

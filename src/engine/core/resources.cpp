@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "platform/log.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -62,6 +63,11 @@ std::optional<std::string> load_text(std::string_view path) {
 std::string asset_root() { return root_dir(); }
 void set_asset_root(std::string dir) { root_dir() = std::move(dir); }
 void clear_templates() { templates().clear(); }
+std::vector<std::string> template_paths() {
+  std::vector<std::string> out;
+  for (const auto& [path, entry] : templates()) out.push_back(path);
+  return out;
+}
 }  // namespace resources
 
 namespace scenes {
@@ -87,5 +93,9 @@ void load_scene_now(std::string_view name) {
 
 std::string active_scene() { return World::get().active_scene(); }
 }  // namespace scenes
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { resources::clear_templates(); });
+}  // namespace
 
 }  // namespace unveil

@@ -290,7 +290,7 @@ void World::frame(float real_seconds) {
   now_ += delta_;
 
   detail::input_begin_frame();
-  if (hooks_.before_frame) hooks_.before_frame();
+  hooks_.before_frame();
   run_starts();
 
   accumulator_ += delta_;
@@ -309,7 +309,7 @@ void World::frame(float real_seconds) {
   resume_sequences(false);
   run_invokes();
   run_tweens();
-  if (hooks_.render) hooks_.render();
+  hooks_.render();
   resume_sequences(true);
   sweep();
   do_pending_load();
@@ -336,7 +336,7 @@ void World::run_fixed_step() {
     Component* c = fixed_updates_[i];
     if (c && c->started_ && c->enable_notified_) c->fixed_update();
   }
-  if (hooks_.physics_step) hooks_.physics_step(time::kFixedStep);
+  hooks_.physics_step(time::kFixedStep);
   in_fixed_ = false;
 }
 
@@ -382,6 +382,12 @@ void World::do_pending_load() {
   scenes::load_scene_now(name);
 }
 
+std::vector<Object*> World::template_roots() const {
+  std::vector<Object*> out;
+  for (const auto& t : templates_) out.push_back(t.get());
+  return out;
+}
+
 void World::reset() {
   std::vector<Ref<Object>> all;
   for (auto& r : roots_) all.push_back(Ref<Object>(r.get()));
@@ -400,7 +406,10 @@ void World::reset() {
   fixed_updates_.clear();
   free_components_ = 0;
   suspend_ = 0;
-  hooks_ = {};
+  // Cleared, not replaced: ids keep counting, so an owner's stale id never names a new hook.
+  hooks_.physics_step.clear();
+  hooks_.render.clear();
+  hooks_.before_frame.clear();
   delta_ = unscaled_delta_ = 0;
   time_scale_ = 1;
   now_ = level_loaded_at_ = accumulator_ = 0;

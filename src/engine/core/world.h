@@ -3,6 +3,7 @@
 // (physics after each fixed_update pass, rendering after the sequence pass); the game never sees
 // this header.
 #include "platform/coroutine.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,14 +15,49 @@
 
 namespace unveil {
 
-/// Hooks a backend installs into the frame. Each may be empty.
+/// One slot of the frame for hooks from several owners (a backend, a scripted player, a test).
+/// Hooks run in the order they were added; `add` returns the id that `remove` takes. A hook added
+/// or removed while the slot runs takes effect from its next run.
+template <class... Args>
+class HookSlot {
+ public:
+  using Id = uint64_t;
+  Id add(std::function<void(Args...)> fn) {
+    hooks_.push_back({++last_id_, std::move(fn)});
+    return last_id_;
+  }
+  void remove(Id id) { std::erase_if(hooks_, [id](const Entry& e) { return e.id == id; }); }
+  void clear() { hooks_.clear(); }
+  bool empty() const { return hooks_.empty(); }
+  size_t size() const { return hooks_.size(); }
+  void operator()(Args... args) const {
+    if (hooks_.empty()) return;
+    if (hooks_.size() == 1) {
+      Entry only = hooks_.front();  // a copy: the hook may remove itself
+      only.fn(args...);
+      return;
+    }
+    const std::vector<Entry> now = hooks_;
+    for (const Entry& e : now) e.fn(args...);
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    std::function<void(Args...)> fn;
+  };
+  std::vector<Entry> hooks_;
+  Id last_id_ = 0;
+};
+
+/// Hooks installed into the frame, each slot run in the order its hooks were added.
 struct FrameHooks {
   /// One physics step of `seconds`, its trigger contacts dispatched before it returns.
-  std::function<void(float seconds)> physics_step;
+  HookSlot<float> physics_step;
   /// Draws the frame (after the sequences and tweens, before end-of-frame waits).
-  std::function<void()> render;
+  HookSlot<> render;
   /// Runs after input is applied and before the first fixed step (e.g. a scripted player).
-  std::function<void()> before_frame;
+  HookSlot<> before_frame;
 };
 
 class World {
@@ -32,7 +68,6 @@ class World {
   void frame(float real_seconds);
   /// Destroys every object (survivors too), template and pending work, and resets the clock.
   void reset();
-  void set_hooks(FrameHooks hooks) { hooks_ = std::move(hooks); }
   FrameHooks& hooks() { return hooks_; }
   /// Tells every active component that the application was paused or resumed.
   void application_pause(bool paused);
@@ -48,6 +83,8 @@ class World {
   void destroy_later(Object* obj);
   Object* find(std::string_view name) const;
   std::vector<Object*> roots() const;
+  /// The roots of every template (objects made as templates, never active in the scene).
+  std::vector<Object*> template_roots() const;
   void begin_build() { ++suspend_; }
   void end_build();
   bool building() const { return suspend_ > 0; }

@@ -22,13 +22,14 @@ BulletPhysics::BulletPhysics() : impl_(std::make_unique<BulletScene>()) {}
 
 BulletPhysics::~BulletPhysics() {
   if (physics_backend() == this) install_physics(nullptr);
-  auto& hook = World::get().hooks().physics_step;
-  if (auto* h = hook.target<StepHook>(); h && h->self == this) hook = nullptr;
+  World::get().hooks().physics_step.remove(step_hook_);
 }
 
 void BulletPhysics::install() {
   install_physics(this);
-  World::get().hooks().physics_step = StepHook{this};
+  auto& slot = World::get().hooks().physics_step;
+  slot.remove(step_hook_);
+  step_hook_ = slot.add(StepHook{this});
   std::vector<Rigidbody*> rbs;
   std::vector<Collider*> cols;
   for (Object* root : scene_roots()) {

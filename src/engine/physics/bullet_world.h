@@ -25,7 +25,7 @@ class BulletPhysics final : public PhysicsBackend {
   BulletPhysics(const BulletPhysics&) = delete;
   BulletPhysics& operator=(const BulletPhysics&) = delete;
 
-  /// Makes this the installed backend, sets the world's physics_step hook (other hooks stay) and
+  /// Makes this the installed backend, adds its physics_step hook (once; other hooks stay) and
   /// adds the active bodies and volumes already in the scene. Call again after World::reset(),
   /// which clears the hooks.
   void install();
@@ -45,6 +45,7 @@ class BulletPhysics final : public PhysicsBackend {
 
  private:
   std::unique_ptr<BulletScene> impl_;
+  uint64_t step_hook_ = 0;  // this backend's entry in the world's physics_step slot
 };
 
 }  // namespace unveil

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 
@@ -126,5 +127,9 @@ void Rigidbody::set_velocity(vec3 v) {
 void Rigidbody::set_angular_velocity(vec3 w) {
   if (g_backend && backend_id) g_backend->set_velocity(*this, w, true);
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { physics::reset_settings(); });
+}  // namespace
 
 }  // namespace unveil

@@ -3,6 +3,7 @@
 #include "engine/core/installed.h"
 #include "engine/core/main_thread.h"
 #include "platform/log.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -121,5 +122,9 @@ void LocalAds::post(AdKind kind, std::function<void(const AdEvents&)> event) {
     event(subscribed);
   });
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { default_ads().clear(); });
+}  // namespace
 
 }  // namespace unveil

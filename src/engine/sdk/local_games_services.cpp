@@ -2,6 +2,7 @@
 
 #include "engine/core/installed.h"
 #include "platform/log.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -54,5 +55,9 @@ void LocalGamesServices::clear() {
   listeners_.clear();
   views.clear();
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { default_games_services().clear(); });
+}  // namespace
 
 }  // namespace unveil

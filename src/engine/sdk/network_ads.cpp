@@ -171,10 +171,7 @@ void NetworkAds::show(AdKind kind, std::string_view ad_unit_id) {
 void NetworkAds::close() {
   if (!overlay_) return;
   if (showing_kind_ == AdKind::interstitial && watched_ < settings_.interstitial_seconds) return;
-  Object* o = overlay_.get();
-  o->set_active(false);
-  destroy(o);
-  overlay_ = nullptr;
+  sdk_ui::close_overlay(overlay_);
   hold_.hold(false);
   if (showing_kind_ == AdKind::rewarded) last_rewarded_ = play_seconds_;
   const std::string id = showing_unit_;
@@ -188,11 +185,7 @@ void NetworkAds::close() {
 }
 
 void NetworkAds::clear() {
-  if (overlay_) {
-    overlay_->set_active(false);
-    destroy(overlay_.get());
-  }
-  overlay_ = nullptr;
+  sdk_ui::close_overlay(overlay_);
   hold_.hold(false);
   sdk_key_.clear();
   initialized_ = initializing_ = false;

@@ -137,9 +137,7 @@ void NetworkOffers::show_content(OfferPlacement p) {
 
 void NetworkOffers::dismiss() {
   if (!overlay_) return;
-  overlay_->set_active(false);
-  destroy(overlay_.get());
-  overlay_ = nullptr;
+  sdk_ui::close_overlay(overlay_);
   hold_.hold(false);
   const OfferPlacement p = std::exchange(showing_, 0);
   post([p](const OfferEvents& e) {
@@ -148,11 +146,7 @@ void NetworkOffers::dismiss() {
 }
 
 void NetworkOffers::clear() {
-  if (overlay_) {
-    overlay_->set_active(false);
-    destroy(overlay_.get());
-  }
-  overlay_ = nullptr;
+  sdk_ui::close_overlay(overlay_);
   hold_.hold(false);
   showing_ = 0;
   events_ = {};

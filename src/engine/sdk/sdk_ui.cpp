@@ -40,6 +40,14 @@ class sdk_host : public Behaviour<sdk_host> {
 
 }  // namespace
 
+void close_overlay(Ref<Object>& o) {
+  if (o) {
+    o->set_active(false);
+    destroy(o.get());
+  }
+  o = nullptr;
+}
+
 Object* overlay(std::string_view name, int sort_order, color backdrop) {
   Object* root = create_object(name);
   root->dont_destroy_on_load();

@@ -32,6 +32,8 @@ using ui_place::paint;
 /// `sort_order`), stretched over the screen, with a full-screen backdrop of `backdrop` that takes
 /// every touch, so nothing reaches the game below while it is open.
 Object* overlay(std::string_view name, int sort_order, color backdrop);
+/// Hides and destroys the overlay `o` names, if any, and empties `o`.
+void close_overlay(Ref<Object>& o);
 text* label(Object* parent, std::string_view name, const Place& p, std::string_view s, float size, color c,
             bool bold = false, text::align a = text::align::middle_center);
 /// A rounded button with a caption (or an icon glyph when `glyph` is set and caption empty).

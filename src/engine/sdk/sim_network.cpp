@@ -30,8 +30,7 @@ SimNetwork::~SimNetwork() {
 
 void SimNetwork::request(bool fill, Deliver deliver, Decide decide) {
   std::lock_guard lock(m_);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double due = now_ + settings_.latency_seconds + settings_.jitter_seconds * u(rng_);
+  const double due = now_ + settings_.latency_seconds + settings_.jitter_seconds * rng_.value();
   Pending p{due, fill, std::move(deliver), std::move(decide), epoch_};
   auto at = std::upper_bound(queue_.begin(), queue_.end(), due, [](double d, const Pending& q) { return d < q.due; });
   queue_.insert(at, std::move(p));
@@ -99,11 +98,10 @@ size_t SimNetwork::decide_handed() {
   while (!handed_.empty()) {
     Pending p = std::move(handed_.front());
     handed_.pop_front();
-    std::uniform_real_distribution<double> u(0.0, 1.0);
     NetOutcome out = NetOutcome::answered;
     if (settings_.offline) out = NetOutcome::offline;
-    else if (u(rng_) < settings_.failure_rate) out = NetOutcome::failed;
-    else if (p.fill && u(rng_) >= settings_.fill_rate) out = NetOutcome::no_fill;
+    else if (rng_.value() < settings_.failure_rate) out = NetOutcome::failed;
+    else if (p.fill && rng_.value() >= settings_.fill_rate) out = NetOutcome::no_fill;
     if (p.decide) out = p.decide(out, now_, settings_);
     const uint64_t epoch = p.epoch;
     post_to_main_thread([this, epoch, out, deliver = std::move(p.deliver)] {

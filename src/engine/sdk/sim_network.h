@@ -9,8 +9,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <random>
 #include <thread>
+
+#include "platform/random.h"
 
 namespace unveil {
 
@@ -89,7 +90,7 @@ class SimNetwork {
   std::deque<Pending> handed_;    // due, for the worker to decide
   size_t busy_ = 0;               // handed requests the worker has not finished
   NetworkSettings settings_;
-  std::mt19937_64 rng_;
+  random::stream rng_;  // our own generator: the same answers on every platform
   double now_ = 0;
   uint64_t epoch_ = 0;
   bool stop_ = false;

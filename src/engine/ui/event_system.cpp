@@ -6,6 +6,7 @@
 #include "engine/ui/ui_tree.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/new_game.h"
 
 namespace unveil {
 namespace {
@@ -244,5 +245,9 @@ void event_system::update() {
   }
   if (over) over->hovered_ = true;
 }
+
+namespace {
+[[maybe_unused]] const bool kNewGame = on_new_game([] { ui::reset_input(); });
+}  // namespace
 
 }  // namespace unveil

@@ -34,6 +34,19 @@ struct FaceSlot {
   int upem = 1000;
   int ascender = 0, descender = 0, height = 0;  // font units; descender positive below the baseline
 
+  FaceSlot() = default;
+  FaceSlot(const FaceSlot&) = delete;
+  FaceSlot& operator=(const FaceSlot&) = delete;
+  FaceSlot(FaceSlot&& o) noexcept { take(o); }
+  FaceSlot& operator=(FaceSlot&& o) noexcept {
+    if (this != &o) {
+      close();
+      take(o);
+    }
+    return *this;
+  }
+  ~FaceSlot() { close(); }
+
   bool open() const { return hb_font && ft; }
   void close() {
     if (ft) FT_Done_Face(ft);
@@ -46,6 +59,22 @@ struct FaceSlot {
     blob = nullptr;
     ft_px = 0;
     tried = false;
+  }
+
+ private:
+  /// Moves `o`'s handles here, leaving `o` owning none.
+  void take(FaceSlot& o) {
+    source = std::move(o.source);
+    tried = o.tried;
+    blob = std::exchange(o.blob, nullptr);
+    hb_face = std::exchange(o.hb_face, nullptr);
+    hb_font = std::exchange(o.hb_font, nullptr);
+    ft = std::exchange(o.ft, nullptr);
+    ft_px = o.ft_px;
+    upem = o.upem;
+    ascender = o.ascender;
+    descender = o.descender;
+    height = o.height;
   }
 };
 

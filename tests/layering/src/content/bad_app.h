@@ -1,0 +1,3 @@
+#pragma once
+#include "app/runtime.h"
+#include "game/map.h"

@@ -1,0 +1,3 @@
+#include "engine/core/world.h"
+#include "game/map.h"
+#include <SDL.h>
