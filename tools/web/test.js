@@ -202,8 +202,12 @@ async function main() {
         await settleKits(page, cdp);
         await waitFor(page, 'the intro', (r) => r.scene_seconds >= 1.5, 600);
         const inside = async (where) => {
-          const c = await control(page, where);
-          assert.ok(c, `${where} is shown`);
+          // Shown once the screen has come in (a frame or a few).
+          let c = null;
+          for (let i = 0; !(c = await control(page, where)); i++) {
+            if (i > 120) throw new Error(`${where} is not shown; last report: ${JSON.stringify(await report(page))}`);
+            await frames(page, 1);
+          }
           assert.ok(c.y >= 47 && c.y + c.h <= 844 - 34, `${where} spans ${c.y.toFixed(1)}..${(c.y + c.h).toFixed(1)}, inside 47..810`);
         };
         for (const where of ['main/safe/top/best', 'main/safe/top/bt_vib', 'main/safe/top/bt_sound', 'main/safe/tx_version', 'main/safe/bt_lang']) {
