@@ -30,7 +30,7 @@ bool is_language_code(const std::string& s) {
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
          "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
-         "              [--cheat-clear N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
+         "              [--cheat-clear N] [--statue N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
          "              [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
          "               chosen in the game still wins\n";
@@ -88,6 +88,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       int n = 0;
       if (!parse_number(v, n) || n < 1) { r.error = "unveil: --cheat-clear wants a whole number >= 1, not \"" + v + "\""; return r; }
       o.cheat_clear = n;
+    } else if (a == "--statue") {
+      if (!value(v)) return r;
+      int n = 0;
+      if (!parse_number(v, n) || n < 1) { r.error = "unveil: --statue wants a statue number >= 1, not \"" + v + "\""; return r; }
+      o.statue = n;
     } else if (a == "--autoplay-input") {
       if (!value(v)) return r;
       if (v == "mouse") o.autoplay_input = AutoplayInput::mouse;

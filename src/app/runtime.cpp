@@ -204,7 +204,7 @@ int run_program(const Options& options) {
   kit_options.ads = ads_mode(options.ads);
   kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
-  register_content(ContentOptions{options.dev});
+  register_content(ContentOptions{options.dev || options.statue > 0});
   // A window opens on the splash clip, which then loads the game; headless runs go straight to
   // the game unless asked for the splash.
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");

@@ -181,6 +181,9 @@ Object* build_collection(Object* root) {
   auto* us = screen->add_component<ui_statue>();
   us->tx_collect = counter;
   us->pre_collectVeil = build_veil_template();
+  us->veil_shoulder_radius = kDrapeShoulderRadius;
+  us->veil_shoulder_y = kDrapeHem + (kDrapeTop - kDrapeHem) * kDrapeShoulderT;
+  us->veil_hem_y = kDrapeHem;
   us->pre_listStatue = build_row_template();
   us->tr_3d = column;
   us->tr_content = content->get_component<rect_transform>();

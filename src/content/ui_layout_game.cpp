@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "hud/stageBar.h"
 #include "hud/hint_lift.h"
+#include "hud/hint_sideways.h"
 #include "localisation/local_ui_font.h"
 #include "hud/tx_hp.h"
 #include "hud/tx_runScore.h"
@@ -61,8 +62,13 @@ Object* bar_layout(Object* parent, const char* name, int n, float full, float he
   return box;
 }
 
+/// The reference screen's width less the side margins: the top rows keep it on wider screens
+/// (landscape), centred, so the stage badges stay at the ends of the bar and the chips under them.
+constexpr float kTopRowWidth = 720 - 2 * 44;
+Place top_row(float from_top, float height) { return at({0.5f, 1}, {0, -from_top}, {kTopRowWidth, height}, {0.5f, 1}); }
+
 void build_stage_row(Object* hud) {
-  Object* row = node(hud, "stage", top_band(150, 72, 44));
+  Object* row = node(hud, "stage", top_row(150, 72));
   row->add_component<tx_stage>()->tx = badge(row, "now", {0, 0.5f}, kWhite, kAccent);
   row->add_component<tx_stage_goal>()->tx = badge(row, "goal", {1, 0.5f}, color{1, 1, 1, 0.55f}, kInk);
   // The two badges sit at the ends; the bar fills the space between them.
@@ -112,6 +118,23 @@ void build_health(Object* chips) {
   hb->icon_ok = heart;
 }
 
+/// The one-line hint that shows while the finger steers but the tower stands still.
+void build_sideways_hint(Object* hud) {
+  Object* hint = node(hud, "hint_sideways", at({0.5f, 0.5f}, {0, -190}, {600, 76}));
+  paint(hint, kChip, Sprite::rounded_rect(38));
+  Object* hand = node(hint, "hand", at({0, 0.5f}, {22, 0}, {44, 44}, {0, 0.5f}));
+  icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
+  hand->add_component<pulse>()->amount = 0.14f;
+  auto* t = label(hint, "label", fill(), Code{"hint_sideways"}, Type::button, kWhite);
+  t->shrink_to_fit = true;
+  t->wrap = false;
+  auto* rt = t->object()->get_component<rect_transform>();
+  rt->set_offset_min({78, 0});
+  rt->set_offset_max({-22, 0});
+  hint->set_active(false);
+  hud->add_component<hint_sideways>()->skin = hint;
+}
+
 /// The hand hint that shows while a held finger no longer steers the blade.
 void build_lift_hint(Object* hud) {
   Object* hint = node(hud, "hint_lift", at({0.5f, 0.5f}, {0, -150}, {560, 190}));
@@ -157,7 +180,7 @@ void build_hud(Object* screen) {
 
   build_stage_row(hud);
 
-  Object* chips = node(hud, "chips", top_band(240, 56, 44));
+  Object* chips = node(hud, "chips", top_row(240, 56));
   build_health(chips);
   chips->add_component<tx_per>()->tx = chip(chips, "per", at({1, 0.5f}, {0, 0}, {168, 56}, {1, 0.5f}), icon::check,
                                             color::hex(0x7ff0c4));
@@ -181,6 +204,7 @@ void build_hud(Object* screen) {
   bb->color_on = kGold;
 
   build_lift_hint(hud);
+  build_sideways_hint(hud);
   build_first_run(hud);
 }
 
