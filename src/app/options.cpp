@@ -14,6 +14,7 @@ bool parse_number(const std::string& text, T& out) {
 
 /// "ja", "zh-Hant", "pt_BR": a language of two or three letters, then subtags of letters and digits.
 bool is_language_code(const std::string& s) {
+  if (s.size() > 35) return false;  // the longest tag a device reports is far shorter
   size_t i = 0;
   while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
   if (i < 2 || i > 3) return false;
@@ -100,12 +101,17 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       else { r.error = "unveil: --autoplay-input wants mouse or touch, not \"" + v + "\""; return r; }
     } else if (a == "--lang") {
       if (!value(o.lang)) return r;
-      if (!is_language_code(o.lang)) { r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + o.lang + "\""; return r; }
+      if (!is_language_code(o.lang)) {
+        const std::string shown = o.lang.size() > 40 ? o.lang.substr(0, 40) + "...\" (" + std::to_string(o.lang.size()) + " characters)" : o.lang + "\"";
+        r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + shown;
+        return r;
+      }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
       if (o.data_dir.empty()) { r.error = "unveil: --data-dir wants a folder, not an empty name"; return r; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
+      if (o.screenshot.empty()) { r.error = "unveil: --screenshot wants a file name, not an empty name"; return r; }
     } else {
       r.error = "unveil: unknown option \"" + a + "\"";
       return r;

@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/save_notice.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
 #include "app/report_local.h"
@@ -125,6 +128,11 @@ int run_program(const Options& options) {
     log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
   } else {
     const std::string folder = user_data_dir(options.data_dir);
+    std::error_code ec;
+    if (!options.data_dir.empty() && std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "unveil: --data-dir %s names a file, not a folder\n", folder.c_str());
+      return 2;
+    }
     // A second copy stops here rather than play on a store in memory: every win of a session
     // that looked normal would be gone when it closed.
     lock = std::make_unique<DataFolderLock>(folder);
@@ -135,9 +143,15 @@ int run_program(const Options& options) {
       }
       return 1;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page copies changed files whole to IndexedDB: changes go there in a small file of their
+    // own a few times a second, and the store itself now and then (tools/web/page/pre.js).
+    store = SqlitePrefs::open(prefs_path(folder), SqlitePrefs::Saving::batched);
+#else
     store = SqlitePrefs::open(prefs_path(folder));
+#endif
     install_prefs(store.get());
-    // Without a lock file the folder is most likely read-only, and the store said so already.
+    // A folder that cannot be locked cannot be opened either, and the store said so already.
     if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
       log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
   }
@@ -202,13 +216,15 @@ int run_program(const Options& options) {
   kit_options.network.offline = options.offline;
   kit_options.network.seed = options.seed ? *options.seed : static_cast<uint64_t>(random::range(0, 1 << 30));
   kit_options.ads = ads_mode(options.ads);
-  kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
+  // The kit's file sits beside the records, and an autoplay on a scratch store keeps it in memory too.
+  if (store) kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev || options.statue > 0});
   // A window opens on the splash clip, which then loads the game; headless runs go straight to
   // the game unless asked for the splash.
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
   kits.started();
+  if (store && store->persistent()) add_save_notice(store.get());
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
@@ -304,6 +320,7 @@ int run_program(const Options& options) {
       r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
     if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
     run_report_contributors(r);
+    kits.report(r);
     std::printf("%s\n", r.json().c_str());
   }
 

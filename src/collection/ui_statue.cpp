@@ -30,6 +30,19 @@ const Material* material_at(const std::vector<Material>& list, int v, const char
   return nullptr;
 }
 
+/// The variants a record says were won, each once, and only those that exist: a damaged record
+/// may repeat a variant or name one no statue has.
+int won_variants(const std::vector<int>& record, int variants) {
+  std::vector<bool> won(static_cast<size_t>(std::max(variants, 0)), false);
+  int n = 0;
+  for (size_t i = 1; i < record.size(); ++i)
+    if (record[i] >= 0 && record[i] < variants && !won[static_cast<size_t>(record[i])]) {
+      won[static_cast<size_t>(record[i])] = true;
+      ++n;
+    }
+  return n;
+}
+
 /// The column's alternation: count 0 right of the axis, 1 left, and so on.
 vec3 column_offset(float gapY, int count) {
   return {count % 2 == 0 ? 0.7f : -0.7f, -gapY * static_cast<float>(count), 0};
@@ -97,7 +110,7 @@ Sequence ui_statue::co_setup() {
       }
       row->set_active(false);
     }
-    collectCount += static_cast<int32_t>(record->size()) - 1;
+    collectCount += won_variants(*record, static_cast<int>(m->ar_statueMat.size()));
     ++count;
   }
   co_await end_of_frame{};

@@ -115,6 +115,11 @@ void pointer::revive() {
   boost_decay_timer(0);
   jammed = false;
   hp(1);
+  // The run resumes with the blade lifted: the finger that ended the run went up while the frame
+  // step stood still (the run was over), so that release was never seen. It drains and cuts
+  // again once a new press is seen.
+  isDown = false;
+  firstClick = true;
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------

@@ -71,7 +71,8 @@ class pointer : public Behaviour<pointer> {
   void reset();
   /// Hidden, travel and aimed row zeroed, not pressed; a boost keeps running.
   void clear();
-  /// Shown, boost empty, health full; position, travel and press are left as they are.
+  /// Shown, boost empty, health full, lifted (a press from before the game over is let go);
+  /// position and travel are left as they are.
   void revive();
   void nextSub() { isDown = false; }
 

@@ -25,3 +25,6 @@ node tools/web/serve_test.js
 
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
+
+echo "web test: saves under kills"
+node tools/web/test_saves.js "$dir/site" "${UNVEIL_SAVE_KILLS:-6}"
