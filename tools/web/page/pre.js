@@ -19,6 +19,9 @@
   function begin() {
     timer = null;
     if (saving || !want) return;
+    // Before the program runs (a page hidden or left while it loads) nothing of the player's is
+    // open or changed, and the program's functions are not there yet: nothing to save.
+    if (!Module.calledRun) { want = 0; urgent = false; waiting = []; covered = asked; return; }
     var full = want === 2 || performance.now() - lastFull >= FULL_MS;
     want = 0; urgent = false;
     if (!Module._unveil_prefs_checkpoint || !Module._unveil_prefs_save_changes()) full = true;  // no batched store: files whole
