@@ -412,6 +412,8 @@ int run_program(const Options& options, std::string* report) {
       r.add("net_pending", static_cast<long long>(kits.network.pending()));
     });
     web_page::run_frames([&] {
+      // A phone's notch and home indicator, followed as the page turns or resizes.
+      sdl_device.set_safe_area(web_page::safe_area(picture.width, picture.height));
       window_frame();
       return more();
     });

@@ -2,6 +2,8 @@
 // The program's side of its web page (the browser build only; see tools/web/page/).
 #include <functional>
 
+#include "platform/device.h"
+
 namespace unveil {
 class Report;
 }
@@ -13,8 +15,9 @@ namespace unveil::web_page {
 /// (the stack is not unwound) while the page runs.
 [[noreturn]] void run_frames(std::function<bool()> frame);
 
-/// Calls `pause(true)` the moment the page is hidden (another tab, the phone locked) and
-/// `pause(false)` when it is shown again, as a phone's application pause would.
+/// Calls `pause(true)` the moment the page is hidden (another tab, the phone locked) or the
+/// phone is turned on its side (the page then asks to be turned back), and `pause(false)` when
+/// it is shown upright again, as a phone's application pause would.
 void on_visibility(std::function<void(bool)> pause);
 
 /// Device pixels per CSS pixel of the page.
@@ -23,5 +26,9 @@ double device_pixel_ratio();
 /// Adds `add`'s values to the report the page's scripts read (unveil_web_report), after the
 /// program's own.
 void on_report(std::function<void(Report&)> add);
+
+/// The part of the canvas (`pixel_width` x `pixel_height`) that the phone's notch, status bar
+/// and home indicator leave uncovered, from the page's env(safe-area-inset-*).
+SafeArea safe_area(int pixel_width, int pixel_height);
 
 }  // namespace unveil::web_page

@@ -176,6 +176,22 @@ TEST_F(AdKitTest, ShownAdvertisementsReportTheirEventsInOrderAndHoldTheGameStill
   }
 }
 
+TEST_F(AdKitTest, TheAdvertisementsControlsStayClearOfTheNotchAndTheHomeIndicator) {
+  device.set_safe_area({0, 90, 720, 1100});  // 90 px covered at the foot, 90 at the head
+  load();
+  ASSERT_TRUE(run_until_ready(service().rewardedAdUnitId));
+  service().showRewardAd("revive");
+  run_frames(1);
+  for (const char* name : {"bt_close", "badge", "progress"}) {
+    Object* o = in_overlay(sdk().overlay(), name);
+    ASSERT_NE(o, nullptr) << name;
+    const Rect r = o->get_component<rect_transform>()->screen_rect();
+    EXPECT_GE(r.y, 90) << name;
+    EXPECT_LE(r.y_max(), 1190) << name;
+  }
+  device.set_safe_area({0, 0, 720, 1280});
+}
+
 TEST_F(AdKitTest, TheRewardedAdvertisementShowsHowLongItRuns) {
   load();
   ASSERT_TRUE(run_until_ready(service().rewardedAdUnitId));

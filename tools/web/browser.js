@@ -54,12 +54,19 @@ async function open(site, viewport = phone()) {
     return { page, cdp: await page.target().createCDPSession() };
   };
   const { page, cdp } = await watch(await browser.newPage(), viewport);
+  /// A new tab whose first page is `address` (no page before it in its history).
+  const firstPage = async (address, size = viewport) => {
+    const session = await browser.target().createCDPSession();
+    const { targetId } = await session.send('Target.createTarget', { url: address });
+    const target = await browser.waitForTarget((t) => t._targetId === targetId);
+    return watch(await target.page(), size);
+  };
   const close = async () => {
     await browser.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, cdp, url, problems, requests, responses, close };
+  return { browser, page, cdp, url, problems, requests, responses, firstPage, close };
 }
 
 // The program's report (the same JSON as the desktop's --report) with the page's saves
@@ -127,10 +134,10 @@ async function touch(cdp, type, points) {
   });
 }
 
-/// A tap at CSS pixel `at`: the finger stays down for two of the game's frames.
+/// A tap at CSS pixel `at`: the finger stays down until the game has drawn a frame.
 async function tap(page, cdp, at) {
   await touch(cdp, 'touchStart', [at]);
-  await frames(page, 2);
+  await frames(page, 1);
   await touch(cdp, 'touchEnd', []);
 }
 
@@ -169,4 +176,15 @@ async function toPage(page, [x, y]) {
   }, x, y);
 }
 
-module.exports = { open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits };
+/// Where the screens' control at `path` stands: {x, y, w, h} in CSS pixels from the page's top
+/// left, or null when it is not shown.
+async function control(page, where) {
+  return page.evaluate((p) => {
+    const r = JSON.parse(Module.ccall('unveil_web_control', 'string', ['string'], [p]));
+    if (!r) return null;
+    const c = document.getElementById('canvas'), box = c.getBoundingClientRect(), k = box.height / c.height;
+    return { x: box.left + r[0] * k, y: box.top + (c.height - r[1] - r[3]) * k, w: r[2] * k, h: r[3] * k };
+  }, where);
+}
+
+module.exports = { open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits, control };

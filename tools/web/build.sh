@@ -53,18 +53,37 @@ sed -i "s|/\*ONDEMAND\*/\[\]|[$list]|" "$site/index.html"
 python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack[@]}" \
   --js-output="$site/unveil.data.js" --no-node >"$dir/packager.log" 2>&1 \
   || { cat "$dir/packager.log" >&2; exit 1; }
+# The loading bar knows the size of every file it waits for.
+bar="$(for f in unveil.wasm unveil.js unveil.data unveil.data.js; do printf '"%s": %d, ' "$f" "$(stat -c %s "$site/$f")"; done)"
+sed -i "s|/\*SIZES\*/{}|{${bar%, }}|" "$site/index.html"
 
-# What a browser downloads, compressed as a server would send it.
-sizes() {
-  local f raw br
-  for f in "$@"; do
-    raw=$(stat -c %s "$f"); br=$(brotli -c -q 11 "$f" | wc -c)
-    printf '  "%s": {"bytes": %d, "brotli": %d},\n' "${f#"$site"/}" "$raw" "$br"
-  done
+# Every file a browser downloads also in its brotli form (FILE.br), which tools/web/serve.js sends
+# to a browser that accepts it, as a real host would. The best quality is slow (about 80 s of one
+# core for a CJK collection), so the forms are made side by side and kept in the cache by their
+# file's content hash: a file that did not change is never compressed again.
+brcache="$web_cache/brotli"
+mkdir -p "$brcache"
+compress_one() {
+  local f="$1" key
+  key="$(sha256sum "$f" | cut -c1-40)"
+  if [ ! -s "$brcache/$key.br" ]; then
+    brotli -c -q 11 "$f" >"$brcache/$key.br.$$" && mv -f "$brcache/$key.br.$$" "$brcache/$key.br"
+  fi
+  touch "$brcache/$key.br"  # in use: kept
+  cp "$brcache/$key.br" "$f.br"
+  touch -r "$f" "$f.br"
 }
+export -f compress_one
+export brcache
+find "$site" -type f ! -name '*.br' -print0 | xargs -0 -n 1 -P "$web_jobs" bash -c 'compress_one "$1"' _
+find "$brcache" -name '*.br' -mtime +7 -delete  # forms no build has used for a week
+
+# What a browser downloads: each file's size and its size on the wire, compressed.
 {
   echo "{"
-  sizes "$site/unveil.wasm" "$site/unveil.js" "$site/unveil.data" "$site/unveil.data.js" "$site/index.html" "$site"/faces/*
+  find "$site" -type f ! -name '*.br' | sort | while read -r f; do
+    printf '  "%s": {"bytes": %d, "brotli": %d},\n' "${f#"$site"/}" "$(stat -c %s "$f")" "$(stat -c %s "$f.br")"
+  done
   echo '  "emcc": "'"$(web_emcc_version)"'"'
   echo "}"
 } >"$dir/sizes.json"

@@ -8,11 +8,12 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits } = require('./browser');
+const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, control } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
-// A seeded run: the service kits' network answers every request the same way each time.
-const seed = 'seed=7';
+// A seeded run (the service kits' network answers every request the same way each time), with
+// the renderer's GL error checks after every frame.
+const seed = 'seed=7&gl-checks';
 
 // Statistics of what the page shows, decoded by the browser from its own screenshot.
 async function pixels(page) {
@@ -101,29 +102,46 @@ async function main() {
       assert.ok(p.topShare < 0.6, `no single colour covers most of the screen (${(p.topShare * 100).toFixed(0)} %)`);
     });
 
+    await check('the page comes compressed and its loading bar counts every file', async () => {
+      const files = ['index.html', 'unveil.data.js', 'unveil.js', 'unveil.wasm', 'unveil.data'];
+      for (const f of files) {
+        const r = s.responses.find((x) => new URL(x.url).pathname === '/' + (f === 'index.html' ? '' : f));
+        assert.ok(r, `${f} was fetched`);
+        assert.equal(r.encoding, 'br', `${f} came as brotli`);
+      }
+      const bar = await page.evaluate(() => ({ sizes, arrived, fill: document.getElementById('fill').style.width }));
+      assert.deepEqual(Object.keys(bar.sizes).sort(), files.slice(1).sort(), 'the bar waits for the code and the data');
+      for (const f of Object.keys(bar.sizes)) {
+        assert.equal(bar.sizes[f], fs.statSync(path.join(site, f)).size, `${f}: its size as built`);
+        assert.equal(bar.arrived[f], bar.sizes[f], `${f}: every byte counted`);
+      }
+      assert.equal(bar.fill, '100%');
+    });
+
     // The rest plays on a small canvas.
     await page.setViewport(phone(1));
 
-    let before;
     await check(`a ${pointer} tap starts a run`, async () => {
       await load(s);
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
-      before = await startRun(page, cdp);
+      await startRun(page, cdp);
     });
 
     let scored;
     await check(`a ${pointer} drag cuts blocks and the score rises`, async () => {
-      // The run's score is the blocks it has cut.
+      // The run's score is the blocks it has cut (the tap that started it may have cut some).
       const score = (r) => r.totalObjNum - r.leftObjNum;
-      await touch(cdp, 'touchStart', [[195, 560]]);
-      let r = before;
-      // One step of the finger a frame, sweeping sideways and up and down over the rows, until
-      // blocks are cut.
-      for (let i = 0; score(r) <= score(before); i++) {
-        if (i > 600) throw new Error(`no block cut in ${i} steps; last report: ${JSON.stringify(r)}`);
-        const x = 195 + 150 * Math.sin(i / 8), y = 560 - 220 * Math.abs(Math.sin(i / 30));
+      const start = await report(page);
+      await touch(cdp, 'touchStart', [[195, 420]]);
+      // The finger sweeps sideways and up and down over the rows as fast as the page takes the
+      // moves (the game counts real time: a held blade that cuts nothing loses the run in about
+      // 10 s), looking at the score every few moves, until blocks are cut.
+      let r = start;
+      for (let i = 0; score(r) <= score(start); i++) {
+        if (i > 800 || r.st_play !== 'play') throw new Error(`no block cut in ${i} moves; last report: ${JSON.stringify(r)}`);
+        const x = 195 + 150 * Math.sin(i / 3), y = 420 + 90 * Math.sin(i / 7);
         await touch(cdp, 'touchMove', [[x, y]]);
-        r = await frames(page, 1);
+        if (i % 4 === 3) r = await report(page);
       }
       await touch(cdp, 'touchEnd', []);
       scored = await report(page);
@@ -172,6 +190,95 @@ async function main() {
         return Module.FS.stat(file).size;
       }, face);
       assert.equal(size, fs.statSync(path.join(site, 'faces', path.basename(face))).size);
+    });
+
+    await check('the notch and the home indicator cover no control', async () => {
+      // A notched phone: 47 CSS pixels of status bar at the top, 34 of home indicator at the foot.
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+      try {
+        await load(s);
+        // The device's safe area: the canvas (390 x 844 pixels here) less the insets.
+        await waitFor(page, 'the safe area', (r) => r.st_game === 'main' && String(r.safe_area) === '0,34,390,763', 300);
+        await settleKits(page, cdp);
+        await waitFor(page, 'the intro', (r) => r.scene_seconds >= 1.5, 600);
+        const inside = async (where) => {
+          // Shown once the screen has come in (a frame or a few).
+          let c = null;
+          for (let i = 0; !(c = await control(page, where)); i++) {
+            if (i > 120) throw new Error(`${where} is not shown; last report: ${JSON.stringify(await report(page))}`);
+            await frames(page, 1);
+          }
+          assert.ok(c.y >= 47 && c.y + c.h <= 844 - 34, `${where} spans ${c.y.toFixed(1)}..${(c.y + c.h).toFixed(1)}, inside 47..810`);
+        };
+        for (const where of ['main/safe/top/best', 'main/safe/top/bt_vib', 'main/safe/top/bt_sound', 'main/safe/tx_version', 'main/safe/bt_lang']) {
+          await inside(where);
+        }
+        await startRun(page, cdp);
+        await waitFor(page, 'the playing screen', (r) => r.open_screens.includes('game/unpause'), 300);
+        for (const where of ['game/unpause/bt_pause', 'game/hud/tx_score']) await inside(where);
+      } finally {
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
+      }
+    });
+
+    await check('a phone on its side asks to be turned upright; a desktop window keeps the column', async () => {
+      const turn = () => page.evaluate(() => ({
+        note: getComputedStyle(document.getElementById('turn')).display,
+        text: document.getElementById('turn').textContent.trim(),
+        canvas: getComputedStyle(document.getElementById('canvas')).visibility,
+      }));
+      // In a run, the phone turns on its side: the run pauses.
+      await load(s);
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      await startRun(page, cdp);
+      await waitFor(page, 'the playing screen', (r) => r.open_screens.includes('game/unpause') && !r.open_screens.includes('game/pause'), 300);
+      await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await waitFor(page, 'the pause screen', (r) => r.open_screens.includes('game/pause'), 300);
+      assert.deepEqual(await turn(), { note: 'flex', text: 'Turn your phone upright to play', canvas: 'hidden' });
+      await page.setViewport(phone(1));
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+      assert.equal((await turn()).canvas, 'visible');
+      // A desktop browser's wide window: the portrait column, no note.
+      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
+      await frames(page, 2);
+      assert.equal((await turn()).note, 'none');
+      const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+      assert.deepEqual([box.width, box.height, box.left], [405, 720, (1280 - 405) / 2], 'a 9:16 column in the middle');
+      await page.setViewport(phone(1));
+    });
+
+    await check('QUIT on the tab\'s first page leaves a clear page that starts a new game', async () => {
+      const first = await s.firstPage(s.url + '?' + seed + '&first', phone(1));
+      try {
+        const p = first.page;
+        await waitFor(p, 'the main screen', (r) => r.st_game === 'main');
+        await settleKits(p, first.cdp);
+        await p.goBack();  // the back key asks whether to quit
+        await waitFor(p, 'the quit dialog', (r) => r.open_screens.includes('quit'), 300);
+        // The dialog pops in: its button is pressed once it stands still.
+        let bt = null;
+        for (let i = 0; ; i++) {
+          const now = await control(p, 'quit/panel/bt_quit');
+          if (now && JSON.stringify(now) === JSON.stringify(bt)) break;
+          if (i > 120) throw new Error(`the QUIT button never stood still: ${JSON.stringify(now)}`);
+          bt = now;
+          await frames(p, 1);
+        }
+        await tap(p, first.cdp, [bt.x + bt.w / 2, bt.y + bt.h / 2]);
+        await p.waitForFunction(() => document.documentElement.classList.contains('quit'));
+        const bye = await p.evaluate(() => ({
+          text: document.getElementById('bye').textContent.trim(),
+          shown: getComputedStyle(document.getElementById('bye')).display,
+          canvas: getComputedStyle(document.getElementById('canvas')).display,
+        }));
+        assert.deepEqual(bye, { text: 'Thanks for playing — tap to play again', shown: 'flex', canvas: 'none' });
+        assert.ok(p.url().startsWith(s.url), `still on the game's page: ${p.url()}`);
+        // A tap on it starts the game again.
+        await Promise.all([p.waitForNavigation(), touch(first.cdp, 'touchStart', [[195, 420]]).then(() => touch(first.cdp, 'touchEnd', []))]);
+        await waitFor(p, 'the main screen again', (r) => r.st_game === 'main');
+      } finally {
+        await first.page.close();
+      }
     });
 
     await check('no console errors and no failed requests', async () => {

@@ -33,6 +33,8 @@ trap 'rm -rf "$run_tmp"' EXIT
   LIBTHAI_DICTDIR=/usr/share/libthai node --no-experimental-fetch unveil_tests.js \
   ${excluded:+--gtest_filter="-$excluded"})
 
+node tools/web/serve_test.js
+
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
 

@@ -12,7 +12,7 @@ target_link_options(unveil PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=_main,_htons,_ntohs"
-  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency,FS_createPath,FS_createDataFile,FS_createPreloadedFile"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall,addRunDependency,removeRunDependency,FS_createPath,FS_createDataFile,FS_createPreloadedFile"
   # Two JS helpers SDL's audio and timers call (a file: a literal $ does not survive ninja).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${UNVEIL_WEB_DIR}/library_funcs.json"
   --pre-js ${UNVEIL_WEB_DIR}/page/pre.js)

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__APPLE__)
@@ -51,7 +52,15 @@ void SdlDevice::set_keep_awake(bool on) {
 }
 
 SafeArea SdlDevice::safe_area() const {
-  return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  if (safe_.width <= 0 || safe_.height <= 0) return {0, 0, w, h};
+  SafeArea a;
+  a.x = std::clamp(safe_.x, 0.0f, w);
+  a.y = std::clamp(safe_.y, 0.0f, h);
+  a.width = std::clamp(safe_.x + safe_.width, a.x, w) - a.x;
+  a.height = std::clamp(safe_.y + safe_.height, a.y, h) - a.y;
+  if (a.width <= 0 || a.height <= 0) return {0, 0, w, h};
+  return a;
 }
 
 std::string SdlDevice::system_language() const {

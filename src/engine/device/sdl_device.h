@@ -17,7 +17,8 @@ class SdlDevice final : public Device {
   bool keep_awake() const override { return keep_awake_; }
   int screen_width() const override { return width_; }
   int screen_height() const override { return height_; }
-  /// A desktop window has no notch or rounded corners: the whole window.
+  /// A desktop window has no notch or rounded corners: the whole window, unless the platform
+  /// said otherwise (a page in a phone's browser, set_safe_area).
   SafeArea safe_area() const override;
   /// From SDL's preferred locales, else $LANG; see language_name_for_locale.
   std::string system_language() const override;
@@ -34,6 +35,9 @@ class SdlDevice final : public Device {
 
   /// The drawable size of the window in pixels; the app calls it on creation and on every resize.
   void set_window_size(int width, int height);
+  /// The part of the window no notch or system bar covers (pixels, origin bottom-left), kept
+  /// inside the window; a zero-sized area gives the whole window back.
+  void set_safe_area(SafeArea area) { safe_ = area; }
   /// Reports no network whatever the interfaces say (the --offline option).
   void set_offline(bool on) { offline_ = on; }
   /// A locale ("ja", "zh-Hant", "de_DE") that stands in for the machine's: the language and the
@@ -48,6 +52,7 @@ class SdlDevice final : public Device {
   bool keep_awake_ = true;
   int width_ = 720;
   int height_ = 1280;
+  SafeArea safe_{};
   bool quit_requested_ = false;
   bool offline_ = false;
   mutable bool reachable_ = false;

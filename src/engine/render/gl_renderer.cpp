@@ -1,7 +1,11 @@
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +56,18 @@ struct GlMesh {
 uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void set_rgb(GLint loc, color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+/// glGetError waits for the GPU to catch up (in a browser, a round trip to its GPU process that
+/// costs more than the rest of the frame): debug builds and runs with UNVEIL_GL_CHECKS=1 (the
+/// tests) read it after every frame, other builds once a second.
+bool gl_errors_every_frame() {
+#if !defined(NDEBUG)
+  return true;
+#else
+  const char* v = std::getenv("UNVEIL_GL_CHECKS");
+  return v && *v && std::string_view(v) != "0";
+#endif
+}
 
 class GlRenderer final : public Renderer {
  public:
@@ -346,8 +362,15 @@ class GlRenderer final : public Renderer {
       ctx_.swap();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (GLenum e = glGetError(); e != GL_NO_ERROR)
-      log_warning_once("render: GL error 0x" + std::to_string(e) + " during a frame");
+    const auto now = std::chrono::steady_clock::now();
+    if (errors_every_frame_ || now - errors_checked_ >= std::chrono::seconds(1)) {
+      errors_checked_ = now;
+      if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(e));
+        log_warning_once(std::string("render: GL error ") + code + " during a frame");
+      }
+    }
   }
 
   bool read_pixels(Image& out) override {
@@ -725,6 +748,8 @@ class GlRenderer final : public Renderer {
   RenderStats stats_;
   bool in_frame_ = false;
   bool has_frame_ = false;
+  const bool errors_every_frame_ = gl_errors_every_frame();
+  std::chrono::steady_clock::time_point errors_checked_{};  // the first frame is always checked
 };
 
 }  // namespace

@@ -239,17 +239,20 @@ void NetworkAds::build_overlay(AdKind kind, int creative) {
   if (art_) art_(area, kind, creative);
   else label(area, "placeholder", fill(80), tr("ad_label"), 48, kOnDark, true);
 
-  // The SDK's chrome over the creative: a badge with the countdown, the close control, progress.
-  Object* badge = node(root, "badge", at({0, 1}, {28, -40}, {360, 64}));
+  // The SDK's chrome over the creative: a badge with the countdown, the close control, progress,
+  // all clear of a phone's notch, status bar and home indicator.
+  Object* chrome = node(root, "safe", fill());
+  chrome->add_component<safe_area>();
+  Object* badge = node(chrome, "badge", at({0, 1}, {28, -40}, {360, 64}));
   paint(badge, color{0, 0, 0, 0.55f}, Sprite::rounded_rect(32));
   countdown_ = label(badge, "countdown", fill(12), "", 26, kOnDark, true);
   Object* close_btn =
-      push_button(root, "bt_close", at({1, 1}, {-28, -32}, {84, 84}), "", color{0, 0, 0, 0.6f}, kOnDark,
+      push_button(chrome, "bt_close", at({1, 1}, {-28, -32}, {84, 84}), "", color{0, 0, 0, 0.6f}, kOnDark,
                   [this] { close(); }, icon::times)
           ->object();
   close_ = close_btn;
   close_btn->set_active(kind == AdKind::rewarded);  // an interstitial's appears after its countdown
-  Object* bar = node(root, "progress", bottom_band(0, 10));
+  Object* bar = node(chrome, "progress", bottom_band(0, 10));
   paint(bar, color{1, 1, 1, 0.18f});
   Object* fillbar = node(bar, "fill", fill());
   progress_ = paint(fillbar, kind == AdKind::rewarded ? color::hex(0xffc23d) : color{1, 1, 1, 0.85f});

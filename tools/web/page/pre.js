@@ -19,6 +19,9 @@
   function begin() {
     timer = null;
     if (saving || !want) return;
+    // Before the program runs (a page hidden or left while it loads) nothing of the player's is
+    // open or changed, and the program's functions are not there yet: nothing to save.
+    if (!Module.calledRun) { want = 0; urgent = false; waiting = []; covered = asked; return; }
     var full = want === 2 || performance.now() - lastFull >= FULL_MS;
     want = 0; urgent = false;
     if (!Module._unveil_prefs_checkpoint || !Module._unveil_prefs_save_changes()) full = true;  // no batched store: files whole
@@ -132,6 +135,8 @@
   Module.preRun.push(function () {
     ENV.UNVEIL_ASSETS = '/assets';
     ENV.LIBTHAI_DICTDIR = '/usr/share/libthai';
+    // The tests' page: the renderer checks GL errors after every frame.
+    if (/[?&]gl-checks(&|=|$)/.test(location.search)) ENV.UNVEIL_GL_CHECKS = '1';
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
     addRunDependency('unveil-save');
@@ -148,6 +153,7 @@
   // on the page; Module.onQuit (the player confirmed quitting) gives it back.
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
+    turned();
     history.pushState({ unveil: true }, '');
     window.addEventListener('popstate', function () {
       if (Module.quitting) return;
@@ -155,6 +161,37 @@
       Module._unveil_web_back();
     });
   });
+
+  // What the program's safe area is made from: the viewport, the canvas's box in it and the
+  // browser's safe-area insets (the padding of an invisible element padded by them), all in CSS
+  // pixels; null before the page has a body.
+  var probe = null;
+  Module.pageGeometry = function () {
+    var canvas = Module.canvas;
+    if (!canvas || !document.body) return null;
+    if (!probe) {
+      probe = document.createElement('div');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(probe);
+    }
+    var st = getComputedStyle(probe), box = canvas.getBoundingClientRect(), root = document.documentElement;
+    var px = function (v) { return parseFloat(v) || 0; };
+    return [root.clientWidth, root.clientHeight, box.left, box.top, box.width, box.height,
+      px(st.paddingTop), px(st.paddingRight), px(st.paddingBottom), px(st.paddingLeft)];
+  };
+
+  // A phone on its side would leave a narrow column with tiny controls: the page asks to be
+  // turned upright and the game pauses meanwhile. A desktop browser's wide window (no touch
+  // screen, or taller than a phone held sideways) keeps the portrait column.
+  var sideways = window.matchMedia('(orientation: landscape) and (max-height: 500px) and (pointer: coarse)');
+  function turned() {
+    document.documentElement.classList.toggle('turned', sideways.matches);
+    if (Module.calledRun && Module._unveil_web_turned) Module._unveil_web_turned(sideways.matches ? 1 : 0);
+  }
+  if (sideways.addEventListener) sideways.addEventListener('change', turned);
+  else sideways.addListener(turned);
+  turned();
 
   // The faces left out of the data package (tools/web/faces.txt "ondemand"), fetched from faces/
   // beside the page when the program first asks for one, and written where it looks for them.
