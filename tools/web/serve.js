@@ -8,7 +8,8 @@ const path = require('path');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.ttc': 'font/collection',
-  '.ttf': 'font/ttf', '.png': 'image/png', '.json': 'application/json',
+  '.ttf': 'font/ttf', '.otf': 'font/otf', '.png': 'image/png', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function serve(root, port, host = '127.0.0.1') {
