@@ -108,6 +108,27 @@ TEST_F(FaceArrival, OnlyCjkCharactersAskForTheFace) {
   }
 }
 
+TEST_F(FaceArrival, TheWholeFaceIsAskedForOnlyWhenTheCutOneLacksTheCharacter) {
+  if (!fonts_present()) GTEST_SKIP() << "Noto fonts missing";
+  // The chain of the page: the language's cut face, then the whole one, both on their way.
+  const std::string whole = (dir / "whole.ttc").string();
+  text* t = label("\xe6\x97\xa5");  // 日
+  t->font.fallback = {{late, 0}, {whole, 0}};
+  paint();
+  EXPECT_EQ(asked, std::set<std::string>{late}) << "only the first face on its way is asked for";
+  // The cut face arrives without the character (a name typed with one the table never uses).
+  fs::create_symlink("/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf", late);
+  paint();
+  EXPECT_EQ(asked, (std::set<std::string>{late, whole})) << "now the whole face";
+  EXPECT_EQ(painter->text_stats().waiting, 1);
+  EXPECT_EQ(painter->text_stats().boxes, 0);
+  fs::create_symlink(kCjk, whole);
+  paint();
+  EXPECT_EQ(painter->text_stats().waiting, 0);
+  EXPECT_EQ(painter->text_stats().boxes, 0);
+  EXPECT_EQ(painter->text_stats().face_arrivals, 2);
+}
+
 TEST_F(FaceArrival, AFaceThatWillNotComeLeavesTheBoxesSeen) {
   if (!fonts_present()) GTEST_SKIP() << "Noto fonts missing";
   label("\xe6\x97\xa5");  // 日

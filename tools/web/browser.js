@@ -11,7 +11,8 @@ const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 async function open(site) {
   const server = await serve(site, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--no-first-run', '--no-default-browser-check', '--mute-audio'];
@@ -30,12 +31,16 @@ async function open(site) {
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
   page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
   const cdp = await page.target().createCDPSession();
-  const close = async () => {
+  const out = { browser, page, cdp, url, problems, requests, server };
+  out.close = async () => {
     await browser.close();
-    server.close();
+    out.server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, cdp, url, problems, requests, close };
+  // The network gone (nothing answers at the page's address) and back (the same address again).
+  out.stopServer = () => new Promise((res) => { out.server.closeAllConnections(); out.server.close(() => res()); });
+  out.startServer = async () => { out.server = await serve(site, port); };
+  return out;
 }
 
 // The program's report (the same JSON as the desktop's --report), or null before it runs.
@@ -56,4 +61,36 @@ async function waitFor(page, what, test, timeoutMs = 60000) {
   }
 }
 
-module.exports = { open, report, waitFor };
+/// The report `n` of the program's frames after the one `from` (a report) was made in.
+async function waitFrames(page, from, n) {
+  return waitFor(page, `${n} frames`, (r) => r.frames >= from.frames + n, 120000);
+}
+
+/// A tap by touch at `at`, in the game's screen pixels (origin at the bottom left), as a phone
+/// sends it; resolves when the program has run a frame with the finger down and one after.
+async function tapGame(page, cdp, at) {
+  const { h, dpr } = await page.evaluate(() => ({ h: document.getElementById('canvas').height, dpr: devicePixelRatio }));
+  const p = { x: at[0] / dpr, y: (h - at[1]) / dpr, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [p] });
+  await waitFrames(page, await report(page), 2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitFrames(page, await report(page), 2);
+}
+
+/// Closes the service kits' full-screen content (offer cards come soon after a load) by its
+/// close control, until `quiet` frames have passed with none.
+async function closeKitsByFrames(page, cdp, quiet = 40) {
+  let since = await report(page);
+  for (;;) {
+    const r = await report(page);
+    if (r.kit_overlay && r.kit_close) {
+      await tapGame(page, cdp, r.kit_close);
+      since = await report(page);
+      continue;
+    }
+    if (r.frames >= since.frames + quiet) return;
+    await new Promise((res) => setTimeout(res, 100));
+  }
+}
+
+module.exports = { open, report, waitFor, waitFrames, tapGame, closeKitsByFrames };

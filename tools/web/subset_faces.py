@@ -60,7 +60,7 @@ def main():
         chars = {ord(c) for cell in rows[row] for c in cell.replace("/n", "")} | EXTRA
         for weight, src in CJK.items():
             subset(src, index, chars, out / ("cjk-%s-%s.otf" % (lang, weight)))
-    # The language dialog's names: each CJK name from the face of its own language.
+    # The language dialog's names: one face, whose "locl" forms give each name its own language's shapes.
     names = language_names()
     wanted = {ord(c) for name in names for c in name if ord(c) >= 0x1100 and not 0x1e00 <= ord(c) < 0x2000}
     subset(CJK["Bold"], 2, wanted, out / "names.otf")

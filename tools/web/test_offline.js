@@ -1,0 +1,149 @@
+// The page as an installed app, in headless Chromium: node tools/web/test_offline.js [SITE_DIR]
+// Installable; after one visit it starts and plays by touch with no network, and keeps the run's
+// progress; a new build takes over at the next launch and the old cache goes. Exits non-zero with
+// the failed checks listed.
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { open, report, waitFor, waitFrames, tapGame, closeKitsByFrames } = require('./browser');
+
+const built = path.resolve(process.argv[2] || 'build-web/site');
+
+// What the offline worker holds: its build and the caches' names.
+async function worker(page) {
+  return page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    const ask = (sw) => new Promise((resolve) => {
+      if (!sw) return resolve(null);
+      const ch = new MessageChannel();
+      navigator.serviceWorker.addEventListener('message', function on(e) {
+        navigator.serviceWorker.removeEventListener('message', on);
+        resolve(e.data.build);
+      });
+      sw.postMessage('build');
+      setTimeout(() => resolve(null), 5000);
+    });
+    return {
+      controller: await ask(navigator.serviceWorker.controller),
+      waiting: !!(reg && reg.waiting),
+      caches: await caches.keys(),
+    };
+  });
+}
+
+async function waitWorker(page, what, test) {
+  for (let i = 0; ; i++) {
+    const w = await worker(page);
+    if (test(w)) return w;
+    if (i > 600) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(w)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const buildOf = (dir) => /const BUILD = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+
+async function main() {
+  const failures = [];
+  const check = async (name, fn) => {
+    try {
+      await fn();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
+    }
+  };
+  // The site is served from a copy, so that a new build can be put in its place.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-site-'));
+  fs.cpSync(built, site, { recursive: true });
+  const s = await open(site);
+  let { page, cdp } = s;
+  const first = buildOf(site);
+  try {
+    await page.goto(s.url, { waitUntil: 'load' });
+
+    await check('the page installs as an app', async () => {
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      await waitWorker(page, 'the offline worker', (w) => w.controller === first);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+    });
+
+    await check('offline after one visit: it starts, a run by touch plays and keeps its progress', async () => {
+      const port = s.server.address().port;
+      await s.stopServer();
+      s.problems.length = 0;
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await page.reload({ waitUntil: 'load' });
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      assert.ok(await page.evaluate(() => Module.arguments.includes('--offline')), 'the game is told it is offline');
+      await closeKitsByFrames(page, cdp);
+      // A tap in the middle starts a run; a drag cuts blocks.
+      const { w, h } = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
+      for (let i = 0; ; i++) {
+        await tapGame(page, cdp, [w / 2, h / 2]);
+        try {
+          await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 20000);
+          break;
+        } catch (e) {
+          if (i === 2) throw e;
+        }
+      }
+      const start = await report(page);
+      let at = [195, 560];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
+      for (let i = 0; i <= 120; i++) {
+        at = [195 + 150 * Math.sin(i / 8), 560 - 220 * Math.abs(Math.sin(i / 30))];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
+        if (i % 10 === 0) await waitFrames(page, await report(page), 1);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const score = (r) => r.totalObjNum - r.leftObjNum;
+      const cut = await waitFor(page, 'blocks cut', (r) => score(r) > score(start), 60000);
+      assert.ok(cut.bestScore > 0, `the best score rose: ${cut.bestScore}`);
+      await page.waitForFunction(() => !Module.saving(), { timeout: 60000 });
+      await page.reload({ waitUntil: 'load' });
+      const again = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      assert.ok(again.bestScore >= cut.bestScore, `the best score ${cut.bestScore} kept offline: ${again.bestScore}`);
+      assert.deepEqual(s.problems, [], 'nothing was missing with no network');
+      await s.startServer();
+      assert.equal(s.server.address().port, port);
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    });
+
+    await check('a new build takes over at the next launch and the old cache goes', async () => {
+      // The new build: another page and another worker.
+      fs.appendFileSync(path.join(site, 'index.html'), '<!-- the next build -->\n');
+      const next = first + 'n';
+      const sw = path.join(site, 'sw.js');
+      fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(`const BUILD = '${first}'`, `const BUILD = '${next}'`));
+      // This launch still plays the build it started with; the new one waits.
+      await page.reload({ waitUntil: 'load' });
+      await waitFor(page, 'the program', (r) => r.frames > 0);
+      const w = await waitWorker(page, 'the new worker installed', (x) => x.waiting);
+      assert.equal(w.controller, first);
+      // The next launch: the game closed, opened again.
+      await page.close();
+      page = await s.browser.newPage();
+      await page.goto(s.url, { waitUntil: 'load' });
+      const n = await waitWorker(page, 'the new build', (x) => x.controller === next && x.caches.length === 1);
+      assert.deepEqual(n.caches, ['unveil-' + next], 'only the new build\'s cache is left');
+      assert.ok((await page.content()).includes('the next build'), 'the page is the new build\'s');
+    });
+  } finally {
+    await s.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.log(`offline tests: ${failures.length} failed`);
+    process.exit(1);
+  }
+  console.log('offline tests: all passed');
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
