@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build's tests: builds the page and the unit tests for the browser (the libraries once,
 # into the cache), runs the unit tests that can run under node, then plays the page by touch in
-# headless Chromium (tools/web/test.js).
+# headless Chromium (tools/web/test.js), checks its CJK faces (test_faces.js) and its life as an
+# installed app that plays offline (test_offline.js).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$web_root"
@@ -18,3 +19,7 @@ echo "web test: unit tests under node"
 
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
+echo "web test: the CJK faces in headless Chromium"
+node tools/web/test_faces.js "$dir/site"
+echo "web test: installed, offline, and a new build"
+node tools/web/test_offline.js "$dir/site"

@@ -22,6 +22,8 @@ async function main() {
   };
   const s = await open(site);
   const { page, cdp } = s;
+  // The logic on a phone's page at one device pixel a CSS pixel: a slow machine draws it faster.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   const faceRequests = () => s.requests.filter((u) => u.includes('/faces/')).map((u) => u.split('/').pop());
   try {
     // The page's own fetches, not the offline worker's cache, are what these checks watch.

@@ -42,6 +42,7 @@ async function waitWorker(page, what, test) {
   }
 }
 
+const note = (what) => { if (process.env.UNVEIL_WEB_DEBUG) console.log(`     ... ${what}`); };
 const buildOf = (dir) => /const BUILD = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 
 async function main() {
@@ -53,6 +54,7 @@ async function main() {
     } catch (e) {
       failures.push(name);
       console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
+      if (process.env.UNVEIL_WEB_DEBUG) console.log(e.stack);
     }
   };
   // The site is served from a copy, so that a new build can be put in its place.
@@ -60,7 +62,11 @@ async function main() {
   fs.cpSync(built, site, { recursive: true });
   const s = await open(site);
   let { page, cdp } = s;
+  // The logic on a phone's page at one device pixel a CSS pixel: a slow machine draws it faster.
+  const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+  await page.setViewport(phone);
   const first = buildOf(site);
+  let online = async () => {};  // the network back, once it has gone
   try {
     await page.goto(s.url, { waitUntil: 'load' });
 
@@ -75,6 +81,11 @@ async function main() {
 
     await check('offline after one visit: it starts, a run by touch plays and keeps its progress', async () => {
       const port = s.server.address().port;
+      online = async () => {
+        await s.startServer();
+        assert.equal(s.server.address().port, port, 'the same address again');
+        await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      };
       await s.stopServer();
       s.problems.length = 0;
       await cdp.send('Network.enable');
@@ -82,7 +93,9 @@ async function main() {
       await page.reload({ waitUntil: 'load' });
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
       assert.ok(await page.evaluate(() => Module.arguments.includes('--offline')), 'the game is told it is offline');
+      note('started offline');
       await closeKitsByFrames(page, cdp);
+      note('kits closed');
       // A tap in the middle starts a run; a drag cuts blocks.
       const { w, h } = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
       for (let i = 0; ; i++) {
@@ -94,29 +107,29 @@ async function main() {
           if (i === 2) throw e;
         }
       }
-      const start = await report(page);
+      note('a run');
+      // A drag over the tower, one step a frame.
       let at = [195, 560];
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
-      for (let i = 0; i <= 120; i++) {
-        at = [195 + 150 * Math.sin(i / 8), 560 - 220 * Math.abs(Math.sin(i / 30))];
+      for (let i = 0; i <= 60; i++) {
+        at = [195 + 150 * Math.sin(i / 6), 560 - 220 * Math.abs(Math.sin(i / 20))];
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
-        if (i % 10 === 0) await waitFrames(page, await report(page), 1);
+        await waitFrames(page, await report(page), 1);
       }
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      const score = (r) => r.totalObjNum - r.leftObjNum;
-      const cut = await waitFor(page, 'blocks cut', (r) => score(r) > score(start), 60000);
-      assert.ok(cut.bestScore > 0, `the best score rose: ${cut.bestScore}`);
+      note('dragged');
+      // The run's cuts raise the best score, which the store keeps.
+      const cut = await waitFor(page, 'blocks cut', (r) => r.bestScore > 0 && r.leftObjNum < r.totalObjNum, 60000);
       await page.waitForFunction(() => !Module.saving(), { timeout: 60000 });
+      note('saved');
       await page.reload({ waitUntil: 'load' });
       const again = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
       assert.ok(again.bestScore >= cut.bestScore, `the best score ${cut.bestScore} kept offline: ${again.bestScore}`);
       assert.deepEqual(s.problems, [], 'nothing was missing with no network');
-      await s.startServer();
-      assert.equal(s.server.address().port, port);
-      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     });
 
     await check('a new build takes over at the next launch and the old cache goes', async () => {
+      await online();
       // The new build: another page and another worker.
       fs.appendFileSync(path.join(site, 'index.html'), '<!-- the next build -->\n');
       const next = first + 'n';
@@ -130,6 +143,7 @@ async function main() {
       // The next launch: the game closed, opened again.
       await page.close();
       page = await s.browser.newPage();
+      await page.setViewport(phone);
       await page.goto(s.url, { waitUntil: 'load' });
       const n = await waitWorker(page, 'the new build', (x) => x.controller === next && x.caches.length === 1);
       assert.deepEqual(n.caches, ['unveil-' + next], 'only the new build\'s cache is left');
