@@ -252,6 +252,12 @@ int run_program(const Options& options) {
 #if defined(__EMSCRIPTEN__)
     // A page draws only between calls: the browser calls one frame at a time and this never returns.
     web_page::on_visibility(sink.application_pause);
+    // The service kits' network: its own clock and the requests on their way, so a script can
+    // tell when the kits have settled (offer cards shown) from the game's frames, not a timer.
+    web_page::on_report([&kits](Report& r) {
+      r.add("net_seconds", kits.network.now());
+      r.add("net_pending", static_cast<long long>(kits.network.pending()));
+    });
     web_page::run_frames([&] {
       window_frame();
       return more();

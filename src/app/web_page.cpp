@@ -22,6 +22,10 @@ std::function<void(bool)>& pause_fn() {
   static std::function<void(bool)> f;
   return f;
 }
+std::function<void(unveil::Report&)>& report_fn() {
+  static std::function<void(unveil::Report&)> f;
+  return f;
+}
 
 void one_frame(void*) {
   if (frame_fn()()) return;
@@ -56,6 +60,8 @@ void on_visibility(std::function<void(bool)> pause) {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility_changed);
 }
 
+void on_report(std::function<void(Report&)> add) { report_fn() = std::move(add); }
+
 }  // namespace unveil::web_page
 
 extern "C" {
@@ -72,7 +78,10 @@ EMSCRIPTEN_KEEPALIVE const char* unveil_web_report() {
   static std::string json;
   unveil::Report r;
   r.add("frames", static_cast<long long>(unveil::time::frame_count()));
+  // Scaled seconds since the scene was loaded: what the game's timed sequences count.
+  r.add("scene_seconds", static_cast<double>(unveil::time::time_since_level_load()));
   unveil::run_report_contributors(r);
+  if (unveil::web_page::report_fn()) unveil::web_page::report_fn()(r);
   json = r.json();
   return json.c_str();
 }

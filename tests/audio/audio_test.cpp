@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "support/temp_path.h"
 
 namespace unveil {
 namespace {
@@ -265,7 +266,7 @@ TEST_F(AudioTest, SdlOneShotsTakeAChannelEachWhilePlayReusesOne) {
 
 TEST_F(AudioTest, SdlCorruptClipFileIsLoggedWithItsPathAndPlaysSilence) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("unveil_audio_" + std::to_string(::getpid()));
+  fs::path dir = testing::temp_path("audio");
   fs::create_directories(dir / "sound");
   std::ofstream(dir / "sound" / "broken.wav") << "RIFF not really a wave file";
   std::string old_root = resources::asset_root();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/audio/sdl_audio.h"
+#include "support/temp_path.h"
 
 namespace unveil {
 
@@ -39,7 +40,7 @@ class ScopedEnv {
 /// What SDL's disk driver wrote while `act` ran: raw signed 16-bit samples.
 inline std::vector<int16_t> record_through_disk(const std::function<void(SdlAudio&)>& act) {
   namespace fs = std::filesystem;
-  fs::path file = fs::temp_directory_path() / ("unveil_disk_" + std::to_string(::getpid()) + ".raw");
+  fs::path file = testing::temp_path("disk.raw");
   fs::remove(file);
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");

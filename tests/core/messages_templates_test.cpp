@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "core_fixture.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(CoreTest, TemplatesByResourcePathBuildOnceAndUnknownPathsLogOnce) {
 }
 
 TEST_F(CoreTest, TextAssetsByPath) {
-  std::string dir = ::testing::TempDir() + "unveil_assets";
+  std::string dir = temp_path("assets");
   std::string old = resources::asset_root();
   std::filesystem::create_directories(dir);
   {

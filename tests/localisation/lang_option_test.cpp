@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/sqlite_prefs.h"
+#include "support/temp_path.h"
 
 extern char** environ;
 
@@ -40,7 +41,7 @@ std::string report(std::vector<std::string> args) {
 }
 
 TEST(LangOption, TheProgramRunsInItUntilThePlayerHasChosen) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "unveil_lang_option").string();
+  const std::string dir = temp_path("lang_option");
   std::filesystem::remove_all(dir);
   EXPECT_NE(report({"--data-dir", dir}).find("\"language\": \"en\""), std::string::npos);
   EXPECT_NE(report({"--data-dir", dir, "--lang", "zh-Hant"}).find("\"language\": \"zh-Hant\""), std::string::npos);

@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "platform/input.h"
 #include "support/game_scene_fixture.h"
+#include "support/temp_path.h"
 
 extern char** environ;
 
@@ -107,7 +108,7 @@ TEST(AutoplayProgram, SeededRunGivesTheSameReportTwiceAndTheSameByTouch) {
   // The program sits next to the test binary unless UNVEIL_BIN names it.
   const std::string bin = testing::program_path();
   ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
-  const std::string dir = (std::filesystem::temp_directory_path() / ("unveil_autoplay_twice." + std::to_string(getpid()))).string();
+  const std::string dir = testing::temp_path("autoplay_twice");
   // Wall times aside, a seeded run reports the same every time.
   auto stable = [](std::string text) {
     drop_field(text, "wall_seconds");

@@ -9,6 +9,7 @@
 #include "services/service_manager.h"
 #include "ui/pop_message.h"
 #include "ui/ui_texts.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(GamesKitTest, TheBoardShowsThePlayersBestAndRankAmongThisDevicesPlayers) 
 }
 
 TEST(LeaderboardDb, KeepsScoresAcrossRunsAndMovesADamagedFileAside) {
-  const fs::path dir = fs::temp_directory_path() / ("unveil_games_kit_db." + std::to_string(getpid()));
+  const fs::path dir = temp_path("games_kit_db");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "games_kit.db").string();

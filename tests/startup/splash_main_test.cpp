@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "content/splash_layout.h"
 #include "startup/splash_main.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -83,7 +84,7 @@ class SplashTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) World::get().frame(1.0f / 60);
   }
   std::string clip_file(const char* name, int fps, int count) {
-    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    std::string path = temp_path(name);
     EXPECT_TRUE(clip::write_file(path, clip::make_test_clip(32, 32, fps, count)));
     return path;
   }
@@ -187,7 +188,7 @@ TEST_F(SplashTest, BrokenClipsGoToTheGame) {
     std::string clip;
     int frames_allowed;
   };
-  std::string noise = ::testing::TempDir() + std::to_string(getpid()) + "_noise.ogv";
+  std::string noise = temp_path("noise.ogv");
   clip::write_file(noise, std::vector<uint8_t>(2000, 0x55));
   const Case cases[] = {
       {"missing", "/nonexistent/splash.ogv", 1},

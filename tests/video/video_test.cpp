@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/video.h"
 #include "startup/splash_main.h"
+#include "support/temp_path.h"
 
 namespace unveil::testing {
 namespace {
@@ -25,7 +26,7 @@ namespace {
 using video_detail::Stream;
 
 std::string temp_clip(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+  std::string path = temp_path(name);
   EXPECT_TRUE(clip::write_file(path, bytes));
   return path;
 }

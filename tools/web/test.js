@@ -1,11 +1,18 @@
 // The web build in headless Chromium, played by touch: node tools/web/test.js [SITE_DIR]
 // Exits non-zero with the failed checks listed.
+//
+// One check looks at the picture at a phone's 3 device pixels per CSS pixel; the others play on
+// the same page at 1 (a small canvas, so a slow machine still draws several frames a second).
+// Every wait is on the game's frames and state (browser.js), never on the wall clock.
 'use strict';
 const assert = require('assert/strict');
+const fs = require('fs');
 const path = require('path');
-const { open, report, waitFor } = require('./browser');
+const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, startRun, saved } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
+// A seeded run: the service kits' network answers every request the same way each time.
+const seed = 'seed=7';
 
 // Statistics of what the page shows, decoded by the browser from its own screenshot.
 async function pixels(page) {
@@ -29,44 +36,11 @@ async function pixels(page) {
   }, png);
 }
 
-// The pointer the checks play with: touch (CDP touch events, as a phone sends them) or mouse.
-// UNVEIL_WEB_POINTER=mouse plays by mouse.
-const pointer = process.env.UNVEIL_WEB_POINTER || 'touch';
-let last = [0, 0];
-/// Closes the service kits' full-screen content (an offer card, an advertisement) as a player
-/// would, by its close control, for `ms`: the offer cards come a second or so after each load.
-async function closeKits(page, cdp, ms = 4000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const r = await report(page);
-    if (r.kit_overlay && r.kit_close) {
-      // The game's pixels have their origin at the bottom left; the page's at the top left.
-      const { h, dpr } = await page.evaluate(() => ({ h: document.getElementById('canvas').height, dpr: devicePixelRatio }));
-      const at = [r.kit_close[0] / dpr, (h - r.kit_close[1]) / dpr];
-      await touch(cdp, 'touchStart', [at]);
-      await sleep(80);
-      await touch(cdp, 'touchEnd', []);
-      await sleep(400);
-      continue;
-    }
-    await sleep(200);
-  }
+/// Loads the game's page (with `query`) and waits for the program's first frames.
+async function load(s, query = '') {
+  await s.page.goto(s.url + '?' + [seed, query].filter(Boolean).join('&'), { waitUntil: 'load' });
+  return waitFor(s.page, 'the program', (r) => r.st_game !== undefined && r.frames > 0);
 }
-
-async function touch(cdp, type, points) {
-  if (pointer === 'touch') {
-    await cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
-    });
-    return;
-  }
-  if (points.length) last = points[0];
-  const mouse = { touchStart: 'mousePressed', touchMove: 'mouseMoved', touchEnd: 'mouseReleased' }[type];
-  await cdp.send('Input.dispatchMouseEvent', {
-    type: mouse, x: last[0], y: last[1], button: 'left', buttons: type === 'touchEnd' ? 0 : 1, clickCount: 1,
-  });
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function main() {
   const failures = [];
@@ -79,14 +53,16 @@ async function main() {
       console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
     }
   };
-  const s = await open(site);
+  const s = await open(site, phone(3));
   const { page, cdp, problems } = s;
   try {
-    await page.goto(s.url, { waitUntil: 'load' });
-
     await check('the main screen is drawn at the device\'s pixels', async () => {
-      await waitFor(page, 'the main screen', (r) => r.st_game === 'main' && r.frames !== 0);
-      await sleep(1500);  // the tower's intro settles
+      await load(s);
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      // The offer cards closed (they hold the game's clock while they show), the tower's intro
+      // settles (scaled game seconds since the scene loaded).
+      await settleKits(page, cdp);
+      await waitFor(page, 'the intro', (r) => r.scene_seconds >= 1.5, 600);
       const canvas = await page.evaluate(() => {
         const c = document.getElementById('canvas');
         const r = c.getBoundingClientRect();
@@ -94,6 +70,7 @@ async function main() {
           loading: getComputedStyle(document.getElementById('loading')).display,
           scrollable: document.documentElement.scrollHeight > innerHeight };
       });
+      assert.equal(canvas.dpr, 3);
       assert.equal(canvas.cssH, 844, 'the canvas fills the screen\'s height');
       assert.equal(canvas.cssW, 390, 'the canvas fills a portrait screen\'s width');
       assert.equal(canvas.w, Math.round(canvas.cssW * canvas.dpr), 'canvas width in device pixels');
@@ -105,90 +82,67 @@ async function main() {
       assert.ok(p.topShare < 0.6, `no single colour covers most of the screen (${(p.topShare * 100).toFixed(0)} %)`);
     });
 
+    // The rest plays on a small canvas.
+    await page.setViewport(phone(1));
+
     let before;
     await check(`a ${pointer} tap starts a run`, async () => {
-      before = await report(page);
-      // A tap while the main screen is still coming in may fall on its animation: tap again.
-      for (let i = 0; ; i++) {
-        await closeKits(page, cdp);
-        await touch(cdp, 'touchStart', [[195, 420]]);
-        await sleep(80);
-        await touch(cdp, 'touchEnd', []);
-        try {
-          await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 5000);
-          break;
-        } catch (e) {
-          if (i === 2) throw e;
-        }
-      }
+      await load(s);
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      before = await startRun(page, cdp);
     });
 
+    let scored;
     await check(`a ${pointer} drag cuts blocks and the score rises`, async () => {
-      await sleep(1000);
-      const start = await report(page);
-      await touch(cdp, 'touchStart', [[195, 560]]);
-      for (let i = 0; i <= 200; i++) {
-        const x = 195 + 150 * Math.sin(i / 8), y = 560 - 220 * Math.abs(Math.sin(i / 30));
-        await touch(cdp, 'touchMove', [[x, y]]);
-        await sleep(25);
-      }
-      await touch(cdp, 'touchEnd', []);
       // The run's score is the blocks it has cut.
       const score = (r) => r.totalObjNum - r.leftObjNum;
-      const after = await waitFor(page, 'blocks cut', (r) => score(r) > score(before) && r.frames !== start.frames, 15000);
-      assert.ok(score(after) > score(before), `score ${score(before)} -> ${score(after)}`);
+      await touch(cdp, 'touchStart', [[195, 560]]);
+      let r = before;
+      // One step of the finger a frame, sweeping sideways and up and down over the rows, until
+      // blocks are cut.
+      for (let i = 0; score(r) <= score(before); i++) {
+        if (i > 600) throw new Error(`no block cut in ${i} steps; last report: ${JSON.stringify(r)}`);
+        const x = 195 + 150 * Math.sin(i / 8), y = 560 - 220 * Math.abs(Math.sin(i / 30));
+        await touch(cdp, 'touchMove', [[x, y]]);
+        r = await frames(page, 1);
+      }
+      await touch(cdp, 'touchEnd', []);
+      scored = await report(page);
+      assert.ok(scored.bestScore > 0, `the best score counts the cut blocks: ${scored.bestScore}`);
     });
 
-    let cleared;
     await check('a cleared stage is kept across reloads', async () => {
-      const scored = (await report(page)).bestScore;
-      await page.waitForFunction(() => !Module.saving(), { timeout: 10000 });
+      await saved(page, scored);
       // Clear stages quickly, as the program's --cheat-clear does on the desktop.
-      await page.goto(s.url + '?cheat-clear=10', { waitUntil: 'load' });
-      const r0 = await waitFor(page, 'the program', (r) => r.st_game !== undefined);
-      assert.equal(r0.bestScore, scored, 'the score survived the first reload');
-      cleared = await waitFor(page, 'a cleared stage', (r) => r.bestStage > r0.bestStage, 60000);
-      await page.waitForFunction(() => !Module.saving(), { timeout: 10000 });
-      await page.goto(s.url, { waitUntil: 'load' });
-      const r1 = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      const r0 = await load(s, 'cheat-clear=10');
+      assert.ok(r0.bestScore >= scored.bestScore, `the score survived the reload: ${scored.bestScore} -> ${r0.bestScore}`);
+      const cleared = await waitFor(page, 'a cleared stage', (r) => r.bestStage > r0.bestStage, 3000);
+      await saved(page, cleared);
+      const r1 = await load(s);
       assert.ok(r1.bestStage >= cleared.bestStage, `best stage ${cleared.bestStage} after a reload: ${r1.bestStage}`);
     });
 
     await check('the browser\'s back button is the game\'s back key', async () => {
       // On the main screen the back key asks whether to quit (an offer card on top would take it).
-      await closeKits(page, cdp);
-      const r0 = await report(page);
+      await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
+      const r0 = await settleKits(page, cdp);
       await page.goBack();
-      const r1 = await waitFor(page, 'a dialog', (r) => r.open_screens && JSON.stringify(r.open_screens) !== JSON.stringify(r0.open_screens), 10000);
-      assert.equal(page.url(), s.url, 'still on the game\'s page');
+      const r1 = await waitFor(page, 'a dialog', (r) => r.open_screens && JSON.stringify(r.open_screens) !== JSON.stringify(r0.open_screens), 300);
+      assert.equal(page.url(), s.url + '?' + seed, 'still on the game\'s page');
       assert.notDeepEqual(r1.open_screens, r0.open_screens);
     });
 
     await check('a hidden page pauses the run', async () => {
-      await page.goto(s.url, { waitUntil: 'load' });
+      await load(s);
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
-      for (let i = 0; ; i++) {
-        await closeKits(page, cdp);
-        await touch(cdp, 'touchStart', [[195, 420]]);
-        await sleep(80);
-        await touch(cdp, 'touchEnd', []);
-        try {
-          await waitFor(page, 'a run', (r) => r.st_game === 'game', 5000);
-          break;
-        } catch (e) {
-          if (i === 2) throw e;
-        }
-      }
-      await sleep(500);
-      const shown = await report(page);
+      await startRun(page, cdp);
+      await waitFor(page, 'the playing screen', (r) => r.open_screens.includes('game/unpause') && !r.open_screens.includes('game/pause'), 300);
       await page.evaluate(() => {
         Object.defineProperty(document, 'hidden', { value: true, configurable: true });
         Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
         document.dispatchEvent(new Event('visibilitychange'));
       });
-      await sleep(300);
-      const paused = await report(page);
-      assert.notDeepEqual(paused.open_screens, shown.open_screens, 'the pause screen opened');
+      await waitFor(page, 'the pause screen', (r) => r.open_screens.includes('game/pause'), 60);
     });
 
     await check('the CJK face is fetched only when asked for', async () => {
@@ -198,7 +152,7 @@ async function main() {
         if (!(await Module.fetchFace(file))) return -1;
         return Module.FS.stat(file).size;
       }, face);
-      assert.equal(size, require('fs').statSync(path.join(site, 'faces', path.basename(face))).size);
+      assert.equal(size, fs.statSync(path.join(site, 'faces', path.basename(face))).size);
     });
 
     await check('no console errors and no failed requests', async () => {

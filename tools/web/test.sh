@@ -14,7 +14,12 @@ dir="${WEB_BUILD_DIR:-build-web}"
 # context (WebGL exists only in a page), or the desktop program (UNVEIL_BIN_PATH).
 excluded="$(grep -v '^#' tools/web/node_excluded.txt | grep . | paste -sd: -)"
 echo "web test: unit tests under node"
-(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LIBTHAI_DICTDIR=/usr/share/libthai node --no-experimental-fetch unveil_tests.js --gtest_brief=1 \
+# Under node every run has the same process id and shares the real /tmp: each run keeps its
+# temporary files in a folder of its own, so runs side by side never meet.
+run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/unveil-webtest-XXXXXXXX")"
+trap 'rm -rf "$run_tmp"' EXIT
+(cd "$dir" && TMPDIR="$run_tmp" TEST_TMPDIR="$run_tmp/" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  LIBTHAI_DICTDIR=/usr/share/libthai node --no-experimental-fetch unveil_tests.js \
   ${excluded:+--gtest_filter="-$excluded"})
 
 echo "web test: the page in headless Chromium"

@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert/strict');
 const path = require('path');
-const { open, report, waitFor, waitFrames, tapGame, closeKitsByFrames } = require('./browser');
+const { open, phone, report, waitFor, frames, tap, settleKits, toPage, saved } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 
@@ -20,10 +20,10 @@ async function main() {
       console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
     }
   };
-  const s = await open(site);
-  const { page, cdp } = s;
   // The logic on a phone's page at one device pixel a CSS pixel: a slow machine draws it faster.
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const s = await open(site, phone(1));
+  const { page, cdp } = s;
+  const tapGame = async (at) => tap(page, cdp, await toPage(page, at));
   const faceRequests = () => s.requests.filter((u) => u.includes('/faces/')).map((u) => u.split('/').pop());
   try {
     // The page's own fetches, not the offline worker's cache, are what these checks watch.
@@ -36,10 +36,10 @@ async function main() {
 
     await check('the language dialog writes all 13 names with no face fetched', async () => {
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main' && r.taps && r.taps.bt_lang);
-      await closeKitsByFrames(page, cdp);
-      await tapGame(page, cdp, (await report(page)).taps.bt_lang);
-      const open = await waitFor(page, 'the language dialog', (r) => r.taps && r.taps.bt_lang12);
-      const r = await waitFrames(page, open, 3);
+      await settleKits(page, cdp);
+      await tapGame((await report(page)).taps.bt_lang);
+      await waitFor(page, 'the language dialog', (r) => r.taps && r.taps.bt_lang12);
+      const r = await frames(page, 3);
       for (let n = 0; n < 13; n++) assert.ok(r.taps['bt_lang' + n], `name ${n} is on the screen`);
       assert.equal(r.text_boxes, 0, 'no name is drawn as boxes');
       assert.equal(r.text_waiting, 0, 'no name waits for a face');
@@ -53,7 +53,7 @@ async function main() {
       await cdp.send('Network.emulateNetworkConditions',
         { offline: false, latency: 300, downloadThroughput: 40 * 1024, uploadThroughput: 40 * 1024 });
       const before = await report(page);
-      await tapGame(page, cdp, before.taps.bt_lang5);
+      await tapGame(before.taps.bt_lang5);
       let sawWaiting = false, boxes = 0;
       const done = await waitFor(page, 'the Japanese faces', (r) => {
         if (r.language === 'ja') {
@@ -61,11 +61,11 @@ async function main() {
           boxes = Math.max(boxes, r.text_boxes);
         }
         return r.language === 'ja' && r.faces_waiting === 0 && r.face_arrivals > before.face_arrivals;
-      }, 120000);
+      }, 3000);
       assert.ok(sawWaiting, 'the labels waited for the face');
       assert.equal(boxes, 0, 'no boxes while the face was on its way');
       // The frame after the one that took the face draws every label whole.
-      const after = await waitFor(page, 'the frame after', (r) => r.frames > done.face_arrived_frame + 1, 60000);
+      const after = await waitFor(page, 'the frame after', (r) => r.frames > done.face_arrived_frame + 1, 10);
       assert.equal(after.text_boxes, 0, 'no boxes');
       assert.equal(after.text_waiting, 0, 'nothing waits');
       assert.ok(after.text_labels > 0, 'labels are drawn');
@@ -77,7 +77,7 @@ async function main() {
     });
 
     await check('a reload in Japanese on an English browser has its faces before the first frame', async () => {
-      await page.waitForFunction(() => !Module.saving(), { timeout: 60000 });
+      await saved(page, await report(page));
       s.requests.length = 0;
       await page.reload({ waitUntil: 'load' });
       const first = await waitFor(page, 'the first frames', (r) => r.frames > 0 && r.text_labels > 0);

@@ -7,7 +7,7 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { open, report, waitFor, waitFrames, tapGame, closeKitsByFrames } = require('./browser');
+const { open, phone, waitFor, nextFrame, frames, touch, startRun, saved } = require('./browser');
 
 const built = path.resolve(process.argv[2] || 'build-web/site');
 
@@ -33,12 +33,13 @@ async function worker(page) {
   });
 }
 
-async function waitWorker(page, what, test) {
+// Looks once a frame of the page until the worker passes `test`.
+async function waitWorker(page, what, test, polls = 3000) {
   for (let i = 0; ; i++) {
     const w = await worker(page);
     if (test(w)) return w;
-    if (i > 600) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(w)}`);
-    await new Promise((r) => setTimeout(r, 100));
+    if (i > polls) throw new Error(`no ${what} in ${polls} looks: ${JSON.stringify(w)}`);
+    await nextFrame(page);
   }
 }
 
@@ -60,11 +61,9 @@ async function main() {
   // The site is served from a copy, so that a new build can be put in its place.
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-site-'));
   fs.cpSync(built, site, { recursive: true });
-  const s = await open(site);
-  let { page, cdp } = s;
   // The logic on a phone's page at one device pixel a CSS pixel: a slow machine draws it faster.
-  const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
-  await page.setViewport(phone);
+  const s = await open(site, phone(1));
+  let { page, cdp } = s;
   const first = buildOf(site);
   let online = async () => {};  // the network back, once it has gone
   try {
@@ -94,33 +93,19 @@ async function main() {
       await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
       assert.ok(await page.evaluate(() => Module.arguments.includes('--offline')), 'the game is told it is offline');
       note('started offline');
-      await closeKitsByFrames(page, cdp);
-      note('kits closed');
-      // A tap in the middle starts a run; a drag cuts blocks.
-      const { w, h } = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
-      for (let i = 0; ; i++) {
-        await tapGame(page, cdp, [w / 2, h / 2]);
-        try {
-          await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 20000);
-          break;
-        } catch (e) {
-          if (i === 2) throw e;
-        }
-      }
+      await startRun(page, cdp);
       note('a run');
       // A drag over the tower, one step a frame.
-      let at = [195, 560];
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
+      await touch(cdp, 'touchStart', [[195, 560]]);
       for (let i = 0; i <= 60; i++) {
-        at = [195 + 150 * Math.sin(i / 6), 560 - 220 * Math.abs(Math.sin(i / 20))];
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: at[0], y: at[1], id: 1 }] });
-        await waitFrames(page, await report(page), 1);
+        await touch(cdp, 'touchMove', [[195 + 150 * Math.sin(i / 6), 560 - 220 * Math.abs(Math.sin(i / 20))]]);
+        await frames(page, 1);
       }
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await touch(cdp, 'touchEnd', []);
       note('dragged');
       // The run's cuts raise the best score, which the store keeps.
-      const cut = await waitFor(page, 'blocks cut', (r) => r.bestScore > 0 && r.leftObjNum < r.totalObjNum, 60000);
-      await page.waitForFunction(() => !Module.saving(), { timeout: 60000 });
+      const cut = await waitFor(page, 'blocks cut', (r) => r.bestScore > 0 && r.leftObjNum < r.totalObjNum);
+      await saved(page, cut);
       note('saved');
       await page.reload({ waitUntil: 'load' });
       const again = await waitFor(page, 'the main screen', (r) => r.st_game === 'main');
@@ -142,8 +127,7 @@ async function main() {
       assert.equal(w.controller, first);
       // The next launch: the game closed, opened again.
       await page.close();
-      page = await s.browser.newPage();
-      await page.setViewport(phone);
+      ({ page, cdp } = await s.newPage());
       await page.goto(s.url, { waitUntil: 'load' });
       const n = await waitWorker(page, 'the new build', (x) => x.controller === next && x.caches.length === 1);
       assert.deepEqual(n.caches, ['unveil-' + next], 'only the new build\'s cache is left');

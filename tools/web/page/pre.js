@@ -3,21 +3,32 @@
 // the first touch.
 (function () {
   var saving = false, again = false;
+  // Saves asked for, and how many of those asks the finished saves cover.
+  var asked = 0, covered = 0;
 
-  function save() {
-    if (saving) { again = true; return; }
+  function start() {
     saving = true;
+    var upTo = asked;
     FS.syncfs(false, function (err) {
       saving = false;
       if (err) console.warn('unveil: saving to IndexedDB failed:', err);
-      if (again) { again = false; save(); }
+      else covered = upTo;
+      if (again) { again = false; start(); }
     });
+  }
+  function save() {
+    ++asked;
+    if (saving) { again = true; return; }
+    start();
   }
   // Called by the store after each committed write: the save starts at once, and the writes made
   // while one runs are saved together by the next.
   Module.persistFiles = save;
   // True while written data is not yet in IndexedDB.
   Module.saving = function () { return saving; };
+  // { asked, covered }: everything written before the ask numbered `n` is in IndexedDB once
+  // `covered` >= n.
+  Module.saves = function () { return { asked: asked, covered: covered }; };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
