@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 
 #include "engine/ui/text_shaper.h"
+#include "support/temp_path.h"
 #include "uikit/uikit_fixture.h"
 
 namespace unveil::testing {
@@ -21,8 +21,8 @@ class FaceArrival : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    // A folder no other run shares (under node every run has the same pid).
-    dir = fs::temp_directory_path() / ("unveil-faces-" + std::to_string(std::random_device{}()));
+    dir = temp_path("late-faces");
+    fs::remove_all(dir);
     fs::create_directories(dir);
     late = (dir / "late-cjk.ttc").string();
     ui_detail::set_face_fetcher([this](const std::string& file) {
