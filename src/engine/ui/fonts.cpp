@@ -35,13 +35,6 @@ bool is_cjk(std::string_view language) {
 /// neither has (a name typed into the leaderboard).
 constexpr const char* kNames = "/faces/names.otf";
 
-/// The language last prepared: a font of no language of its own (the kits' labels, say) shows
-/// text of the game's language.
-std::string& prepared_language() {
-  static std::string code;
-  return code;
-}
-
 std::string cjk_subset(std::string_view language, bool bold) {
   std::string code = language == "ja" || language == "ko" ? std::string(language)
                      : cjk_index(language) == 3             ? "zh-Hant"
@@ -56,8 +49,7 @@ std::vector<FontFace> chain_after(const std::string& primary, bool bold, std::st
                             {noto(bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf"), 0}};
 #if defined(__EMSCRIPTEN__)
   all.push_back({kNames, 0});
-  const std::string_view text_language = language.empty() ? std::string_view(prepared_language()) : language;
-  if (is_cjk(text_language)) all.push_back({cjk_subset(text_language, bold), 0});
+  if (is_cjk(language)) all.push_back({cjk_subset(language, bold), 0});
 #endif
   all.push_back({bold ? kCjkBold : kCjkRegular, cjk_index(language)});
   std::vector<FontFace> out;
@@ -122,7 +114,6 @@ bool available(const Font& f) {
 void prepare(std::string_view language) {
 #if defined(__EMSCRIPTEN__)
   const std::string code(language);
-  prepared_language() = code;
   std::string faces;
   if (is_cjk(language)) faces = cjk_subset(language, false) + "\n" + cjk_subset(language, true);
   EM_ASM({ if (Module.prepareFaces) Module.prepareFaces(UTF8ToString($0), UTF8ToString($1)); }, code.c_str(),
