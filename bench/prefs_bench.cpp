@@ -1,6 +1,8 @@
 // One preference write (a committed upsert) and one read on a store in a temporary folder.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -44,3 +46,22 @@ void BM_PrefsGetInt(benchmark::State& state) {
 BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Play writes the score about 17 times a second; every few seconds one write also moves the WAL
+// into the file. worst_us is that write against a frame's 16,700 us; wal_kb the WAL's largest size.
+void BM_PrefsWriteWorst(benchmark::State& state) {
+  TempStore t;
+  int v = 0;
+  double worst = 0;
+  uintmax_t wal = 0;
+  std::error_code ec;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    t.store->set_int("bestScore", ++v);
+    worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    wal = std::max(wal, fs::file_size(t.dir + "/prefs.db-wal", ec));
+  }
+  state.counters["worst_us"] = worst;
+  state.counters["wal_kb"] = static_cast<double>(wal) / 1024.0;
+}
+BENCHMARK(BM_PrefsWriteWorst)->Iterations(5000)->Unit(benchmark::kMicrosecond);

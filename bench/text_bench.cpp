@@ -5,10 +5,14 @@
 // - BM_AtlasAfterEveryLanguage: a painter shows four labels of each of the 13 languages in turn
 //   (each shown as a scene of its own); counters: atlas_bytes (goal: at most 2 MB), the glyphs
 //   held at the end, the repacks the atlas needed and us_per_language.
+// - BM_WrapWithoutBreakPoints: lines of a paragraph with no break point at all (every line cut
+//   between clusters), by its length in bytes; the time per byte stays flat (linear wrapping:
+//   a table cell of megabytes must not hang the game).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
@@ -104,5 +108,18 @@ void BM_AtlasAfterEveryLanguage(benchmark::State& state) {
   state.counters["us_per_language"] = us;
 }
 BENCHMARK(BM_AtlasAfterEveryLanguage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WrapWithoutBreakPoints(benchmark::State& state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  ui_detail::TextStyle st;
+  st.font = fonts::global("en");
+  st.px = 32;
+  st.wrap_px = 300;
+  size_t lines = 0;
+  for (auto _ : state) lines = ui_detail::break_lines(st, text).size();
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WrapWithoutBreakPoints)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,7 @@ packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-font-awesome fontconfig
-  sox xvfb xauth python3
+  sox xvfb xauth xdotool x11-apps python3
   clang libclang-rt-14-dev
 )
 

@@ -28,7 +28,8 @@ namespace {
 // Where the finger grips and how far it may wander, as shares of the screen (origin bottom-left).
 constexpr vec2 kGrip{0.5f, 0.5f};
 constexpr float kMinX = 0.11f, kMaxX = 0.89f, kMinY = 0.19f, kMaxY = 0.81f;
-// A hand moves smoothly: at most this far per frame (the blade ignores larger vertical jumps).
+// A hand moves smoothly: at most this far per frame, in reference pixels (the blade ignores larger
+// vertical jumps).
 constexpr float kMaxStepY = 90;
 static_assert(kMaxStepY < pointer::kJumpPixels);
 constexpr float kMaxStepX = 45;
@@ -343,14 +344,14 @@ void Autoplayer::play() {
   // rising to them there is no point chasing the blocks further.
   target_y = std::clamp(target_y, map::endY(), 0.0f);
   const vec3 blade = p->object()->position();
-  float dt = time::unscaled_delta_time() > 0 ? time::unscaled_delta_time() : 1.0f / 60;
-
   // The blade shows a move one frame after the finger makes it, so the finger closes half the gap
-  // each frame (a whole one would overshoot by the lag, and swing).
-  float dy = kCloseShare * (target_y - blade.y) / (dt * pointer::kHeightPerPixel);
+  // each frame (a whole one would overshoot by the lag, and swing). The blade measures the drag
+  // in reference pixels; the finger moves in the screen's.
+  const float k = pointer::reference_pixels();
+  float dy = kCloseShare * (target_y - blade.y) / (pointer::kReferenceFrame * pointer::kHeightPerPixel);
   if (std::fabs(target_y - blade.y) < 0.01f) dy = 0;
-  dy = std::clamp(dy, -kMaxStepY, kMaxStepY);
-  float dx = std::clamp(kCloseShare * (target_x - blade.x) / pointer::kSidewaysPerPixel, -kMaxStepX, kMaxStepX);
+  dy = std::clamp(dy, -kMaxStepY, kMaxStepY) / k;
+  float dx = std::clamp(kCloseShare * (target_x - blade.x) / pointer::kSidewaysPerPixel, -kMaxStepX, kMaxStepX) / k;
   if (std::fabs(target_x - blade.x) < 0.01f) dx = 0;
 
   vec2 to{finger_.x + dx, finger_.y + dy};

@@ -7,11 +7,13 @@
 #include "app/report.h"
 #include "collection/util.h"
 #include "game/box.h"
+#include "game/boxColl.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/numtext.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "ui/ui_main.h"
 
 namespace unveil {
 namespace {
@@ -59,6 +61,21 @@ class cheat_clear_driver : public Behaviour<cheat_clear_driver> {
   game::en_game seen_ = game::en_game::idle;
 };
 
+// --statue N: types N into the developer's statue field as soon as the main screen has it, and
+// rebuilds the stage when the statue already drawn is another.
+class statue_driver : public Behaviour<statue_driver> {
+ public:
+  int number = 0;
+  void update() override {
+    ui_main* m = ui_main::instance;
+    if (!m || !m->if_cheatStatue || !map::instance || !game::instance) return;
+    const std::string want = numtext::to_string(number);
+    if (m->if_cheatStatue->get_text() == want) return;
+    m->if_cheatStatue->set_text(want);
+    if (map::instance->statueNum != number && game::instance->st_game() == game::en_game::main) map::instance->reset();
+  }
+};
+
 std::string_view name_of(game::en_game s) {
   switch (s) {
     case game::en_game::idle: return "idle";
@@ -96,6 +113,7 @@ void report_game_flow(Report& r) {
   int blocks = 0;
   for (Object* root : scene_roots()) blocks += count_blocks(*root);
   r.add("live_blocks", blocks);
+  r.add("falling_blocks", static_cast<int>(boxColl::falling_count()));
 
   std::string records = "{";
   int statues = m ? m->statueResourceNum : 0;
@@ -130,6 +148,11 @@ void add_game_flow_app(const Options& options) {
   if (options.cheat_clear > 0) {
     Object* driver = create_object("cheat_clear_driver");
     driver->add_component<cheat_clear_driver>()->every = options.cheat_clear;
+    driver->dont_destroy_on_load();
+  }
+  if (options.statue > 0) {
+    Object* driver = create_object("statue_driver");
+    driver->add_component<statue_driver>()->number = options.statue;
     driver->dont_destroy_on_load();
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace unveil {
 namespace {
@@ -14,6 +16,7 @@ bool parse_number(const std::string& text, T& out) {
 
 /// "ja", "zh-Hant", "pt_BR": a language of two or three letters, then subtags of letters and digits.
 bool is_language_code(const std::string& s) {
+  if (s.size() > 35) return false;  // the longest tag a device reports is far shorter
   size_t i = 0;
   while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
   if (i < 2 || i > 3) return false;
@@ -30,10 +33,12 @@ bool is_language_code(const std::string& s) {
 std::string usage() {
   return "usage: unveil [--headless] [--autoplay[=script|human|human-nohints]] [--autoplay-input mouse|touch]\n"
          "              [--frames N] [--seed S] [--data-dir DIR] [--screenshot FILE.png] [--report]\n"
-         "              [--cheat-clear N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
-         "              [--help]\n"
+         "              [--cheat-clear N] [--statue N] [--dev] [--splash] [--lang CODE] [--offline] [--ads fill|nofill|fail]\n"
+         "              [--render-scale S] [--help]\n"
          "  --lang CODE  run as on a device in that language (ja, zh-Hant, pt_BR, ...); a language\n"
-         "               chosen in the game still wins\n";
+         "               chosen in the game still wins\n"
+         "  --render-scale S  draw the 3D at S (0.25 to 1) of the window's pixels, the UI at full\n"
+         "               resolution; by default a dense screen (a phone's) gets a lower one\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -88,6 +93,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       int n = 0;
       if (!parse_number(v, n) || n < 1) { r.error = "unveil: --cheat-clear wants a whole number >= 1, not \"" + v + "\""; return r; }
       o.cheat_clear = n;
+    } else if (a == "--statue") {
+      if (!value(v)) return r;
+      int n = 0;
+      if (!parse_number(v, n) || n < 1) { r.error = "unveil: --statue wants a statue number >= 1, not \"" + v + "\""; return r; }
+      o.statue = n;
     } else if (a == "--autoplay-input") {
       if (!value(v)) return r;
       if (v == "mouse") o.autoplay_input = AutoplayInput::mouse;
@@ -95,12 +105,26 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       else { r.error = "unveil: --autoplay-input wants mouse or touch, not \"" + v + "\""; return r; }
     } else if (a == "--lang") {
       if (!value(o.lang)) return r;
-      if (!is_language_code(o.lang)) { r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + o.lang + "\""; return r; }
+      if (!is_language_code(o.lang)) {
+        const std::string shown = o.lang.size() > 40 ? o.lang.substr(0, 40) + "...\" (" + std::to_string(o.lang.size()) + " characters)" : o.lang + "\"";
+        r.error = "unveil: --lang wants a language code such as ja or zh-Hant, not \"" + shown;
+        return r;
+      }
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return r;
       if (o.data_dir.empty()) { r.error = "unveil: --data-dir wants a folder, not an empty name"; return r; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
+      if (o.screenshot.empty()) { r.error = "unveil: --screenshot wants a file name, not an empty name"; return r; }
+    } else if (a == "--render-scale") {
+      if (!value(v)) return r;
+      char* end = nullptr;
+      float f = std::strtof(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(f) || f < 0.25f || f > 1) {
+        r.error = "unveil: --render-scale wants a number from 0.25 to 1, not \"" + v + "\"";
+        return r;
+      }
+      o.render_scale = f;
     } else {
       r.error = "unveil: unknown option \"" + a + "\"";
       return r;

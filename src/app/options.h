@@ -29,6 +29,8 @@ struct Options {
   std::string screenshot;          // PNG of the last frame
   std::string lang;                // a device language ("ja", "zh-Hant") standing in for the machine's
   int cheat_clear = 0;             // every N frames, push the flow forward without a blade
+  int statue = 0;                  // build every stage round this statue (1..); 0: drawn at random
+  float render_scale = 0;          // the 3D at this fraction of the pixels (0.25..1); 0: from the device
   bool help = false;
 };
 

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/autoplay.h"
+#include "app/save_notice.h"
 #include "app/report.h"
 #include "app/game_flow_app.h"
 #include "app/report_local.h"
@@ -81,7 +86,14 @@ struct Picture {
   }
 };
 
-bool open_picture(Picture& p, bool visible, std::string& error) {
+/// The 3D's share of the pixels on a screen of `device_pixel_ratio` device pixels per point: a
+/// dense screen (a phone's 3) draws it at 1.5 pixels per point and scales it up under the UI,
+/// which keeps every device pixel.
+float scene_scale_for(double device_pixel_ratio) {
+  return device_pixel_ratio > 1.5 ? static_cast<float>(1.5 / device_pixel_ratio) : 1.0f;
+}
+
+bool open_picture(Picture& p, bool visible, float render_scale, std::string& error) {
   GlContextOptions o;
   o.hidden = !visible;
   if (visible) window_size(o.width, o.height);
@@ -89,12 +101,22 @@ bool open_picture(Picture& p, bool visible, std::string& error) {
   if (!p.context) return false;
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
-  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample and shadow
-  // texel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the full look.
+#if defined(__EMSCRIPTEN__)
+  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio());
+#else
+  int ww = 0, wh = 0;
+  if (p.context->window()) SDL_GetWindowSize(p.context->window(), &ww, &wh);
+  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
+#endif
+  // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample, shadow texel
+  // and pixel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the
+  // full look.
   if (visible && p.context->description().find("llvmpipe") != std::string::npos) {
     ro.msaa_samples = 1;
     ro.shadow_map_size = 1024;
+    ro.scene_scale = std::min(ro.scene_scale, 0.75f);
   }
+  if (render_scale > 0) ro.scene_scale = render_scale;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -125,6 +147,11 @@ int run_program(const Options& options) {
     log_info("autoplay: playing on a fresh in-memory store (give --data-dir to keep its records)");
   } else {
     const std::string folder = user_data_dir(options.data_dir);
+    std::error_code ec;
+    if (!options.data_dir.empty() && std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "unveil: --data-dir %s names a file, not a folder\n", folder.c_str());
+      return 2;
+    }
     // A second copy stops here rather than play on a store in memory: every win of a session
     // that looked normal would be gone when it closed.
     lock = std::make_unique<DataFolderLock>(folder);
@@ -135,9 +162,15 @@ int run_program(const Options& options) {
       }
       return 1;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page copies changed files whole to IndexedDB: changes go there in a small file of their
+    // own a few times a second, and the store itself now and then (tools/web/page/pre.js).
+    store = SqlitePrefs::open(prefs_path(folder), SqlitePrefs::Saving::batched);
+#else
     store = SqlitePrefs::open(prefs_path(folder));
+#endif
     install_prefs(store.get());
-    // Without a lock file the folder is most likely read-only, and the store said so already.
+    // A folder that cannot be locked cannot be opened either, and the store said so already.
     if (store->persistent() && lock->state() == DataFolderLock::State::unavailable)
       log_warning("prefs: cannot lock the data folder (" + lock->reason() + "); a second copy would not be stopped");
   }
@@ -161,7 +194,7 @@ int run_program(const Options& options) {
   Picture picture;
   if (drawing) {
     std::string why;
-    if (!open_picture(picture, windowed, why)) {
+    if (!open_picture(picture, windowed, options.render_scale, why)) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
@@ -202,13 +235,15 @@ int run_program(const Options& options) {
   kit_options.network.offline = options.offline;
   kit_options.network.seed = options.seed ? *options.seed : static_cast<uint64_t>(random::range(0, 1 << 30));
   kit_options.ads = ads_mode(options.ads);
-  kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
+  // The kit's file sits beside the records, and an autoplay on a scratch store keeps it in memory too.
+  if (store) kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
-  register_content(ContentOptions{options.dev});
+  register_content(ContentOptions{options.dev || options.statue > 0});
   // A window opens on the splash clip, which then loads the game; headless runs go straight to
   // the game unless asked for the splash.
   scenes::load_scene_now(windowed || options.splash ? "splash" : "game");
   kits.started();
+  if (store && store->persistent()) add_save_notice(store.get());
 
   const int64_t frames = options.frames.value_or(options.headless ? 600 : -1);
   int64_t done = 0;
@@ -229,6 +264,7 @@ int run_program(const Options& options) {
     sdl_device.set_window_size(w, h);
   };
 
+  std::vector<double> frame_work_ms;  // a window's frames: the world's frame with its drawing
   if (windowed) {
     world.hooks().render = [&] { picture.draw(); };
     // One frame of a window: the platform's events, then the world on the wall clock.
@@ -267,6 +303,7 @@ int run_program(const Options& options) {
       auto now = window_frame();
       // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
       double spent = seconds_since(now);
+      frame_work_ms.push_back(spent * 1000);
       if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
     }
   } else {
@@ -301,7 +338,14 @@ int run_program(const Options& options) {
     if (first != std::chrono::steady_clock::time_point{})
       r.add("first_frame_seconds", std::chrono::duration<double>(first - wall_start).count());
     if (picture.first_shown != std::chrono::steady_clock::time_point{}) r.add("draw_calls", picture.renderer->stats().draw_calls);
+    if (!frame_work_ms.empty()) {
+      std::sort(frame_work_ms.begin(), frame_work_ms.end());
+      auto at = [&](double q) { return frame_work_ms[std::min(frame_work_ms.size() - 1, size_t(q * double(frame_work_ms.size())))]; };
+      r.add("frame_work_ms_p50", at(0.5));
+      r.add("frame_work_ms_p99", at(0.99));
+    }
     run_report_contributors(r);
+    kits.report(r);
     std::printf("%s\n", r.json().c_str());
   }
 

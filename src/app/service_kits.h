@@ -12,6 +12,8 @@
 
 namespace unveil {
 
+class Report;
+
 struct ServiceKitOptions {
   NetworkSettings network;
   NetworkAds::Mode ads = NetworkAds::Mode::network;
@@ -25,6 +27,9 @@ class ServiceKits {
   ~ServiceKits();
   /// After the first scene is loaded: the offer kit connects.
   void started() { offers.connect(); }
+  /// What the player was shown this launch: interstitials (and the play time at each), rewarded
+  /// advertisements and offer cards.
+  void report(Report& r) const;
 
   SimNetwork network;
   NetworkAds ads;

@@ -55,6 +55,8 @@ void run_frames(std::function<bool()> frame) {
   __builtin_unreachable();
 }
 
+double device_pixel_ratio() { return emscripten_get_device_pixel_ratio(); }
+
 void on_visibility(std::function<void(bool)> pause) {
   pause_fn() = std::move(pause);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility_changed);

@@ -17,6 +17,9 @@ namespace unveil::web_page {
 /// `pause(false)` when it is shown again, as a phone's application pause would.
 void on_visibility(std::function<void(bool)> pause);
 
+/// Device pixels per CSS pixel of the page.
+double device_pixel_ratio();
+
 /// Adds `add`'s values to the report the page's scripts read (unveil_web_report), after the
 /// program's own.
 void on_report(std::function<void(Report&)> add);

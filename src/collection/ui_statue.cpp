@@ -1,5 +1,7 @@
 #include "collection/ui_statue.h"
 
+#include <algorithm>
+
 #include "collection/bt_statue.h"
 #include "collection/list_statue.h"
 #include "collection/util.h"
@@ -26,6 +28,19 @@ const Material* material_at(const std::vector<Material>& list, int v, const char
   if (v >= 0 && static_cast<size_t>(v) < list.size()) return &list[static_cast<size_t>(v)];
   log_warning_once(std::string("collection: no ") + what + " for variant " + numtext::to_string(v));
   return nullptr;
+}
+
+/// The variants a record says were won, each once, and only those that exist: a damaged record
+/// may repeat a variant or name one no statue has.
+int won_variants(const std::vector<int>& record, int variants) {
+  std::vector<bool> won(static_cast<size_t>(std::max(variants, 0)), false);
+  int n = 0;
+  for (size_t i = 1; i < record.size(); ++i)
+    if (record[i] >= 0 && record[i] < variants && !won[static_cast<size_t>(record[i])]) {
+      won[static_cast<size_t>(record[i])] = true;
+      ++n;
+    }
+  return n;
 }
 
 /// The column's alternation: count 0 right of the axis, 1 left, and so on.
@@ -95,7 +110,7 @@ Sequence ui_statue::co_setup() {
       }
       row->set_active(false);
     }
-    collectCount += static_cast<int32_t>(record->size()) - 1;
+    collectCount += won_variants(*record, static_cast<int>(m->ar_statueMat.size()));
     ++count;
   }
   co_await end_of_frame{};
@@ -133,8 +148,14 @@ Sequence ui_statue::co_setup() {
         if (const Material* mat = material_at(m->ar_blockMat, a, "block material")) mr->material(*mat);
       veil->set_local_position({0, 0, 0});
       veil->set_local_euler_angles({0, random::range(0.0f, 360.0f), 0});
+      // At least the usual size, and larger where the statue would poke through: its widest
+      // part inside the shoulders, its top under them and its foot above the hem (the statue
+      // stands centred on the instance, from -h/2 to h/2).
       const float vs = 2.3f / inst->local_scale().x;
-      veil->set_local_scale({vs, vs, vs});
+      const float need_r = st && veil_shoulder_radius > 0 ? st->radius * 1.08f / veil_shoulder_radius : 0;
+      float need_h = veil_shoulder_y > 0 ? 0.5f * h * 1.02f / veil_shoulder_y : 0;
+      if (veil_hem_y < 0) need_h = std::max(need_h, 0.5f * h / -veil_hem_y);
+      veil->set_local_scale({std::max(vs, need_r), std::max(vs, need_h), std::max(vs, need_r)});
     }
     ++count;
   }

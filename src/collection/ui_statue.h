@@ -25,6 +25,10 @@ class ui_statue : public Behaviour<ui_statue> {
 
   // Layout.
   Ref<Object> pre_collectVeil;  ///< the veil over a statue not yet won; carries a mesh renderer
+  /// The veil's mesh at scale 1 (layout): the radius and height of its shoulders (below them it
+  /// only widens; above them the crown closes) and the height of its hem, so it can be sized to
+  /// cover the statue under it.
+  float veil_shoulder_radius = 0.36f, veil_shoulder_y = 0.41f, veil_hem_y = -0.42f;
   Ref<text> tx_collect;         ///< "won / total" variants
   Ref<Object> tr_3d;            ///< parent of the screen's statues
   std::string layer_3d;         ///< render layer the statues are drawn on

@@ -11,13 +11,13 @@ namespace {
 
 /// Radius of the sheet at height t (0 hem, 1 top of the crown) before the pleats.
 float profile_radius(float t) {
-  if (t > 0.78f) {  // the crown: a quarter ellipse closing at the top
-    float k = (t - 0.78f) / 0.22f;
-    return 0.36f * std::sqrt(std::max(0.0f, 1 - k * k));
+  if (t > kDrapeShoulderT) {  // the crown: a quarter ellipse closing at the top
+    float k = (t - kDrapeShoulderT) / (1 - kDrapeShoulderT);
+    return kDrapeShoulderRadius * std::sqrt(std::max(0.0f, 1 - k * k));
   }
-  // The body flares from the shoulders (0.36) to the hem (0.5).
-  float k = 1 - t / 0.78f;
-  return 0.36f + 0.14f * k * k;
+  // The body flares from the shoulders to the hem (0.5).
+  float k = 1 - t / kDrapeShoulderT;
+  return kDrapeShoulderRadius + (0.5f - kDrapeShoulderRadius) * k * k;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ MeshData make_drape(int folds, int segments, int rings) {
   MeshData m;
   segments = std::max(8, segments);
   rings = std::max(4, rings);
-  const float bottom = -0.42f, top = 0.64f;
+  const float bottom = kDrapeHem, top = kDrapeTop;
   const int cols = segments + 1;
   for (int i = 0; i <= rings; ++i) {
     const float t = static_cast<float>(i) / rings;

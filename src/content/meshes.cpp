@@ -369,6 +369,48 @@ MeshData make_veil(float radius, float height, int segments) {
   return m;
 }
 
+MeshData make_row_band(float radius, float height, float edge, int segments) {
+  MeshData m;
+  Builder out{m};
+  segments = std::max(8, segments);
+  const float h = height * 0.5f, e = std::clamp(edge, 0.0f, h);
+  const color dark{0.05f, 0.06f, 0.1f, 0.92f}, light{1, 1, 1, 0.5f};
+  // Three strips, each with rings of its own so the colours change sharply at the edge lines.
+  const float strips[3][2] = {{-h, -h + e}, {-h + e, h - e}, {h - e, h}};
+  const color tint[3] = {dark, light, dark};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint32_t> lo, hi;
+    for (int j = 0; j <= segments; ++j) {
+      float a = 2 * kPi * static_cast<float>(j) / segments;
+      vec3 radial{std::sin(a), 0, std::cos(a)};
+      vec2 uv{static_cast<float>(j) / segments, 0};
+      lo.push_back(out.vertex(radial * radius + vec3(0, strips[k][0], 0), radial, uv, tint[k]));
+      hi.push_back(out.vertex(radial * radius + vec3(0, strips[k][1], 0), radial, uv, tint[k]));
+    }
+    for (int j = 0; j < segments; ++j) out.quad(lo[j], lo[j + 1], hi[j + 1], hi[j]);
+  }
+  return m;
+}
+
+MeshData make_soft_disc(int segments) {
+  MeshData m;
+  Builder out{m};
+  segments = std::max(8, segments);
+  const uint32_t centre = out.vertex({0, 0, 0}, vec3::up(), {0.5f, 0.5f}, {1, 1, 1, 1});
+  std::vector<uint32_t> mid, rim;
+  for (int j = 0; j <= segments; ++j) {
+    float a = 2 * kPi * static_cast<float>(j) / segments;
+    vec3 d{std::sin(a), 0, std::cos(a)};
+    mid.push_back(out.vertex(d * 0.6f, vec3::up(), {0.5f, 0.5f}, {1, 1, 1, 1}));
+    rim.push_back(out.vertex(d, vec3::up(), {0.5f, 0.5f}, {1, 1, 1, 0}));
+  }
+  for (int j = 0; j < segments; ++j) {
+    out.tri(centre, mid[j + 1], mid[j]);
+    out.quad(mid[j], mid[j + 1], rim[j + 1], rim[j]);
+  }
+  return m;
+}
+
 MeshData make_veil_sleeve(float radius, float depth, float height, int folds, float fold_depth, int segments) {
   MeshData m;
   Builder out{m};

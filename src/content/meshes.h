@@ -63,6 +63,13 @@ MeshData make_trap_block(const RingBlockShape& shape = {});
 /// An open band around the y axis, centred on y = 0, slightly larger than the ring. Vertex alpha
 /// fades its top and bottom edges; draw it with a double-sided, alpha-blended material.
 MeshData make_veil(float radius = 1.3f, float height = 0.5f, int segments = 72);
+/// The row guide's band: an open band round the y axis, centred on y = 0, light and see-through
+/// in the middle with dark lines `edge` high along its top and bottom (vertex colours; draw it
+/// alpha-blended, unlit).
+MeshData make_row_band(float radius = 1.0f, float height = 1.0f, float edge = 0.07f, int segments = 96);
+/// A disc of radius 1 in the xz plane facing up, opaque to 0.6 and fading to clear at its rim
+/// (vertex alpha): a soft shadow.
+MeshData make_soft_disc(int segments = 24);
 /// The tower's veil: a closed ring of `height` centred on y = 0, its outer wall at `radius`
 /// gathered into `folds` soft pleats that bulge out by up to `fold_depth`, its inner wall `depth`
 /// further in, with bevelled edges so stacked veils show a groove between rows. Opaque-ready.

@@ -13,6 +13,7 @@
 #include "player/pointer.h"
 #include "player/pointerTarget.h"
 #include "player/rotate.h"
+#include "player/rowGuide.h"
 
 namespace unveil {
 namespace {
@@ -29,6 +30,9 @@ const MeshData& boost_ring_mesh() { static MeshData m = make_torus(0.3f, 0.05f, 
 const MeshData& aim_mesh() { static MeshData m = make_aim_ring(1.08f, 0.05f, 96); return m; }
 // A round tube just outside the blocks, thick enough to read from the camera's slant.
 const MeshData& hunt_mesh() { static MeshData m = make_torus(1.12f, 0.06f, 96, 10); return m; }
+// One row high at a y scale of gapY: the blocks fill 0.94 of it, the dark lines frame them.
+const MeshData& row_band_mesh() { static MeshData m = make_row_band(1.0f, 1.0f, 0.18f); return m; }
+const MeshData& shadow_mesh() { static MeshData m = make_soft_disc(); return m; }
 
 Object* add_mesh(Object* parent, const char* name, MeshId mesh, const Material& mat) {
   Object* o = create_object(name, parent);
@@ -65,7 +69,7 @@ particle_system* add_particles(Object* parent, const char* name, float size, flo
 }  // namespace
 
 Object* build_player_layout() {
-  static MeshId blade_id, halo_id, ring_id, aim_id, hunt_id;
+  static MeshId blade_id, halo_id, ring_id, aim_id, hunt_id, band_id, shadow_id;
   BuildBatch batch;  // every field is set before the blade wakes
 
   // The blade: a body moved by code (no gravity) so the contact jolt can turn it, and a thin
@@ -153,6 +157,19 @@ Object* build_player_layout() {
     ring->set_active(false);
     lb->ar_ring.push_back(Ref<Object>(ring));
   }
+
+  // The row guide: a band round the aimed row and the blade's shadow on the block it is over.
+  Object* rows = create_object("rowGuide");
+  auto* rg = rows->add_component<rowGuide>();
+  Material band = glow(color(1, 1, 1, 1));  // the mesh's vertex colours give light and dark
+  Object* band_obj = add_mesh(rows, "band", mesh_once(band_id, row_band_mesh), band);
+  band_obj->set_active(false);
+  Material shade = glow(color(0.02f, 0.03f, 0.06f, 0.55f));
+  shade.double_sided = true;
+  Object* shadow_obj = add_mesh(rows, "shadow", mesh_once(shadow_id, shadow_mesh), shade);
+  shadow_obj->set_active(false);
+  rg->band = Ref<Object>(band_obj);
+  rg->shadow = Ref<Object>(shadow_obj);
 
   return blade;
 }

@@ -54,7 +54,7 @@ void tower_rows(Object* parent, const Place& p) {
 void headline(Object* area, float from_top, Code title, Code body, color ink) {
   auto* t = shadowed(label(area, "headline", top_band(from_top, 100, 40), title, Type::title, ink));
   t->shrink_to_fit = true;
-  label(area, "body", top_band(from_top + 108, 80, 60), body, Type::body, ink)->color.a = 0.85f;
+  label(area, "body", top_band(from_top + 108, 130, 60), body, Type::body, ink)->color.a = 0.85f;
 }
 
 void play_pill(Object* area) {
@@ -63,7 +63,9 @@ void play_pill(Object* area) {
   Object* face = node(pill, "face", fill());
   face->get_component<rect_transform>()->set_offset_min({0, 8});
   paint(face, kAccent, Sprite::rounded_rect(kButtonHeight * 0.5f));
-  label(face, "label", fill(), Code{"house_play"}, Type::button, kWhite);
+  text* caption = label(face, "label", fill(), Code{"house_play"}, Type::button, kWhite);
+  caption->object()->get_component<rect_transform>()->set_offset_min({kButtonHeight * 0.4f, 0});  // clear of the ends
+  caption->object()->get_component<rect_transform>()->set_offset_max({-kButtonHeight * 0.4f, 0});
 }
 
 void statue_grid(Object* parent, const Place& p, int cols, int rows, int won) {
@@ -118,9 +120,12 @@ void draw_offer_card(Object* face, std::string_view placement) {
     statue_grid(art, at({0.5f, 0.5f}, {0, 0}, {420, 400}), 3, 2, 3);
   } else {
     statue(art, "statue", at({0.5f, 0.5f}, {0, -10}, {260, 400}), kJade, kJadeDeep);
-    Object* badge = node(art, "new", at({0, 1}, {28, -28}, {120, 56}, {0, 1}));
+    Object* badge = node(art, "new", at({0, 1}, {28, -28}, {156, 56}, {0, 1}));
     paint(badge, kGold, Sprite::rounded_rect(28));
-    label(badge, "label", fill(), Code{"offer_new"}, Type::button, kInk)->font_size = 28;
+    text* fresh = label(badge, "label", fill(), Code{"offer_new"}, Type::button, kInk);
+    fresh->font_size = 28;
+    fresh->object()->get_component<rect_transform>()->set_offset_min({20, 0});
+    fresh->object()->get_component<rect_transform>()->set_offset_max({-20, 0});
   }
   label(face, "title", top_band(500, 70, 40), Code{collection ? "offer_collection_title" : "offer_variant_title"},
         Type::heading, kInk);

@@ -5,6 +5,7 @@
 #include "content/stage_mood.h"
 #include "content/tower_meshes.h"
 #include "content/tower_variants.h"
+#include "game/statue_frame.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "player/cam_shake.h"
@@ -27,6 +28,7 @@ Object* build_stage_layout() {
   cam_obj->set_euler_angles(look_along(vec3{0.0f, -1.1f, 0.0f} - vec3{0.0f, 2.6f, -9.8f}));
   auto* cam = cam_obj->add_component<camera>();
   cam_obj->add_component<cam_shake>();
+  cam_obj->add_component<statue_frame>()->cam = Ref<camera>(cam);
   cam->field_of_view(46.0f);
   cam->near_z = 0.3f;
   cam->far_z = 160.0f;  // the sea of clouds reaches the horizon

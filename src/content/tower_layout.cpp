@@ -1,6 +1,8 @@
 #include "content/tower_layout.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -47,22 +49,26 @@ struct StatueDef {
 // By statue number: bust, owl, cat, knight, vase, dancer, rook, angel, bear, rocket, stone head, dolphin.
 static_assert(kStatueTemplateCount <= kStatueCount, "every statue template needs a statue mesh");
 constexpr StatueDef kStatues[kStatueTemplateCount] = {
-    {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, true, false},
+    {2.8f, false, false}, {3.0f, false, true},  {2.6f, false, false}, {3.4f, false, false},
     {2.7f, false, false}, {3.2f, false, true},  {3.0f, false, false}, {3.6f, false, false},
-    {2.9f, true, false},  {3.5f, true, false},  {3.1f, false, false}, {2.8f, false, true},
+    {2.9f, false, false}, {3.5f, false, false}, {3.1f, false, false}, {2.8f, false, true},
 };
 
-/// The statue mesh's bounds, built once per statue (the mesh data itself is not kept).
-void statue_bounds(int n, vec3& lo, vec3& hi) {
-  static std::array<std::pair<vec3, vec3>, kStatueTemplateCount> cache{};
-  static std::array<bool, kStatueTemplateCount> known{};
-  size_t i = static_cast<size_t>(n - 1);
-  if (!known[i]) {
-    build_statue_mesh(n).bounds(cache[i].first, cache[i].second);
-    known[i] = true;
+/// The statue mesh's bounds and its largest distance from the vertical axis, built once per
+/// statue (the mesh data itself is not kept).
+void statue_bounds(int n, vec3& lo, vec3& hi, float& radius) {
+  struct Known { vec3 lo, hi; float radius = 0; bool known = false; };
+  static std::array<Known, kStatueTemplateCount> cache{};
+  Known& k = cache[static_cast<size_t>(n - 1)];
+  if (!k.known) {
+    const MeshData mesh = build_statue_mesh(n);
+    mesh.bounds(k.lo, k.hi);
+    for (const vec3& p : mesh.positions) k.radius = std::max(k.radius, std::sqrt(p.x * p.x + p.z * p.z));
+    k.known = true;
   }
-  lo = cache[i].first;
-  hi = cache[i].second;
+  lo = k.lo;
+  hi = k.hi;
+  radius = k.radius;
 }
 
 Object* build_block(bool trap) {
@@ -109,7 +115,7 @@ Object* build_veil() {
 }
 
 /// Root at the statue's top, model hanging below it to -height: the statue fills the rows of the
-/// stage, and laid down at the clear (-90 about z, moved to (h/2, -h/2)) it lies centred.
+/// stage. Every model is made standing, so none is laid down at the clear (isVertical false).
 Object* build_statue(int n) {
   const StatueDef& def = kStatues[n - 1];
   Object* root = create_template("statue" + std::to_string(n));
@@ -119,12 +125,16 @@ Object* build_statue(int n) {
   s->isSmr = def.isSmr;
 
   vec3 lo, hi;
-  statue_bounds(n, lo, hi);
+  float radius = 0;
+  statue_bounds(n, lo, hi, radius);
   float mesh_height = hi.y - lo.y;
   float scale = mesh_height > 0 ? def.height / mesh_height : 1.0f;
   Object* model = create_object("model", root);
   model->set_local_position({0, -def.height - lo.y * scale, 0});
   model->set_local_scale({scale, scale, scale});
+  s->bounds_lo = {lo.x * scale, -def.height, lo.z * scale};
+  s->bounds_hi = {hi.x * scale, 0, hi.z * scale};
+  s->radius = radius * scale;
   MeshId mesh = statue_mesh(n);
   if (def.isSmr) {
     // A lively idle, pivoting at the statue's foot: clearly moving at speed 1, still at 0.

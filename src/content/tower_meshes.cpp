@@ -9,7 +9,7 @@ namespace unveil {
 namespace {
 
 MeshId upload_once(MeshId& cached, const std::function<MeshData()>& make) {
-  if (!cached || !active_renderer().mesh_alive(cached)) cached = active_renderer().create_mesh(make());
+  if (!cached || !active_renderer().mesh_alive(cached)) cached = active_renderer().create_mesh_later(make);
   return cached;
 }
 

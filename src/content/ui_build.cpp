@@ -42,7 +42,9 @@ text* label(Object* parent, std::string_view name, const Place& p, std::string_v
 text* label(Object* parent, std::string_view name, const Place& p, Code code, Type t, color c, text::align a) {
   text* tx = label(parent, name, p, std::string_view{}, t, c, a);
   tx->shrink_to_fit = true;
-  tx->min_font_size = std::max(18.0f, tx->font_size * 0.55f);
+  // Running text keeps its reading size in every language; titles and buttons may give more.
+  const bool running = t == Type::body || t == Type::caption;
+  tx->min_font_size = std::max(18.0f, tx->font_size * (running ? 0.85f : 0.55f));
   tx->object()->add_component<local_ui_tx>(std::string(code.code));
   return tx;
 }
@@ -78,15 +80,17 @@ button* pill_button(Object* parent, std::string_view name, const Place& p, Look 
   Object* face = node(o, "face", fill());
   face->get_component<rect_transform>()->set_offset_min({0, 8});
   paint(face, c.face, Sprite::rounded_rect(h * 0.5f));
-  float text_left = 24;
+  // The caption keeps clear of the rounded ends (and of the icon), so no letter sits in a curve.
+  const float end = std::max(28.0f, h * 0.32f);
+  float text_left = end;
   if (glyph) {
     icon_image(face, "icon", at({0, 0.5f}, {40, 0}, {44, 44}, {0, 0.5f}), glyph, c.ink);
-    text_left = 84;
+    text_left = 96;
   }
   auto* tx = label(face, "label", fill(), caption, Type::button, c.ink);
   auto* rt = tx->object()->get_component<rect_transform>();
   rt->set_offset_min({text_left, 0});
-  rt->set_offset_max({glyph ? -40.0f : -24.0f, 0});
+  rt->set_offset_max({-end, 0});
   tx->wrap = false;
   tx->shrink_to_fit = true;
   tx->min_font_size = 22;
@@ -99,6 +103,21 @@ button* pill_button(Object* parent, std::string_view name, const Place& p, Look 
   Object* label_object = b->object()->find_child("face")->find_child("label");
   label_object->add_component<local_ui_tx>(std::string(caption.code));
   return b;
+}
+
+namespace {
+void set_group(Object* o, int group) {
+  if (auto* t = o->get_component<text>()) t->size_group = group;
+  for (size_t i = 0; i < o->child_count(); ++i) set_group(o->child(i), group);
+}
+}  // namespace
+
+void same_text_size(std::initializer_list<button*> buttons) {
+  static int next_group = 1;
+  const int group = next_group++;
+  for (button* b : buttons)
+    if (b)
+      if (Object* face = b->object()->find_child("face")) set_group(face, group);
 }
 
 button* round_button(Object* parent, std::string_view name, const Place& p, Look look, const char* glyph,

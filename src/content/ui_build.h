@@ -2,6 +2,7 @@
 // Small builders the screens' layout is written with: placed rectangles, panels with a soft
 // shadow, labels in the type scale, and the game's buttons.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ button* pill_button(Object* parent, std::string_view name, const Place& p, Look 
                     const char* glyph, std::function<void()> on_click);
 button* pill_button(Object* parent, std::string_view name, const Place& p, Look look, Code caption,
                     const char* glyph, std::function<void()> on_click);
+/// The buttons of one dialog: their captions (every label on their faces) are drawn at one
+/// size, the smallest any of them fits at.
+void same_text_size(std::initializer_list<button*> buttons);
 /// A round icon button.
 button* round_button(Object* parent, std::string_view name, const Place& p, Look look, const char* glyph,
                      std::function<void()> on_click);

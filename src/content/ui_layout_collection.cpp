@@ -108,7 +108,10 @@ text* build_header(Object* safe, Object* screen) {
   button* back = round_button(head, "bt_back", at({0, 0.5f}, {kMargin, 0}, {kIconButton, kIconButton}, {0, 0.5f}),
                               Look::chip, icon::chevron_left, [] { ui_manager::close("collection"); });
   screen->add_component<androidEscapeBt>()->bt_target = back;
+  // The title between the back button and the counter, clear of both.
   auto* title = label(head, "title", fill(), Code{"collection"}, Type::heading, kWhite);
+  title->object()->get_component<rect_transform>()->set_offset_min({kMargin + 176 + kGap, 0});
+  title->object()->get_component<rect_transform>()->set_offset_max({-(kMargin + 176 + kGap), 0});
   title->font = fonts::display_bold();
   title->wrap = false;
 
@@ -144,7 +147,7 @@ Object* build_collection(Object* root) {
   auto* scroll = list->add_component<scroll_rect>();
   Object* content = node(list, "tr_content", top_band(0, 0));
   scroll->content = content->get_component<rect_transform>();
-  auto* hint = label(content, "hint", top_band(200, 96, 72), Code{"collection_hint"}, Type::body, kWhite);
+  auto* hint = label(content, "hint", top_band(184, 128, 64), Code{"collection_hint"}, Type::body, kWhite);
   hint->color.a = 0.72f;
   hint->line_spacing = 1.1f;
 
@@ -181,6 +184,9 @@ Object* build_collection(Object* root) {
   auto* us = screen->add_component<ui_statue>();
   us->tx_collect = counter;
   us->pre_collectVeil = build_veil_template();
+  us->veil_shoulder_radius = kDrapeShoulderRadius;
+  us->veil_shoulder_y = kDrapeHem + (kDrapeTop - kDrapeHem) * kDrapeShoulderT;
+  us->veil_hem_y = kDrapeHem;
   us->pre_listStatue = build_row_template();
   us->tr_3d = column;
   us->tr_content = content->get_component<rect_transform>();

@@ -57,15 +57,20 @@ void build_clear(Object* screen) {
   Object* head = node(safe, "head", top_band(70, 330));
   head->add_component<pop_in>()->from = 0.7f;
   stars(head, top_band(0, 130), 3, 84);
-  shadowed(label(head, "title", top_band(150, 96), Code{"stage_clear"}, Type::title, kWhite))->font_size = 76;
+  // Within the screen's margins in every language, however long the words.
+  shadowed(label(head, "title", top_band(150, 96, 48), Code{"stage_clear"}, Type::title, kWhite))->font_size = 76;
   Object* sub = node(head, "sub", at({0.5f, 1}, {0, -256}, {440, 60}, {0.5f, 1}));
   paint(sub, kChip, Sprite::rounded_rect(30));
-  label(sub, "label", fill(), Code{"statue_revealed"}, Type::body, kWhite)->wrap = false;
+  text* revealed = label(sub, "label", fill(), Code{"statue_revealed"}, Type::body, kWhite);
+  revealed->wrap = false;
+  revealed->object()->get_component<rect_transform>()->set_offset_min({24, 0});
+  revealed->object()->get_component<rect_transform>()->set_offset_max({-24, 0});
 
   button* next = pill_button(safe, "bt_next", bottom_band(110, 120, 110), Look::primary, Code{"next"},
                              icon::chevron_right, [] {
                                if (game::instance) game::instance->setToMain();
                              });
+  next->arm_seconds = kEndOfRunArmSeconds;
   next->object()->add_component<pop_in>();
   screen->add_component<androidEscapeBt>()->bt_target = next;
 }
@@ -86,13 +91,14 @@ void build_pop_rate(Object* screen) {
   auto* url = link->add_component<urlLink>();
   url->url = kRateUrl;
   Ref<urlLink> url_ref = url;
-  pill_button(p, "bt_rate", top_band(340, kButtonHeight, 56), Look::primary, Code{"rate_yes"}, icon::star,
+  button* rate = pill_button(p, "bt_rate", top_band(340, kButtonHeight, 56), Look::primary, Code{"rate_yes"}, icon::star,
               [url_ref, answered] {
                 if (url_ref) url_ref->link();
                 answered();
               });
   button* later =
       pill_button(p, "bt_later", top_band(478, kButtonHeight, 56), Look::light, Code{"rate_no"}, nullptr, answered);
+  same_text_size({rate, later});
   screen->add_component<androidEscapeBt>()->bt_target = later;
 }
 
@@ -108,7 +114,7 @@ Object* build_quit(Object* root) {
   Ref<ui_quit> q = quit->get_component<ui_quit>();
   Ref<Object> quit_ref = quit;
   const float half = (560 - 2 * 48 - kGap) * 0.5f;
-  pill_button(p, "bt_quit", at({0, 0}, {48, 56}, {half, kButtonHeight}, {0, 0}), Look::primary, Code{"quit_yes"},
+  button* leave = pill_button(p, "bt_quit", at({0, 0}, {48, 56}, {half, kButtonHeight}, {0, 0}), Look::primary, Code{"quit_yes"},
               nullptr, [q] {
                 if (q) q->quit();
               });
@@ -116,6 +122,7 @@ Object* build_quit(Object* root) {
                              Code{"quit_no"}, nullptr, [quit_ref] {
                                if (quit_ref) quit_ref->set_active(false);
                              });
+  same_text_size({leave, stay});
   // The dialog's own back member stands on the panel, so its entry differs from the one the main
   // screen keeps for the dialog.
   p->add_component<androidEscapeBt>()->bt_target = stay;
@@ -144,6 +151,7 @@ void build_pop_message(Object* root) {
   button* b1 = pill_button(row, "bt1", at({1, 0.5f}, {0, 0}, {half, kButtonHeight}, {1, 0.5f}), Look::light, "",
                            nullptr, [] { pop_message::OnClick(1); });
   b1->object()->find_child("face")->find_child("label")->add_component<local_ui_font>();
+  same_text_size({b0, b1});
   auto* lay = row->add_component<pop_buttons_row>();
   lay->first = b0->object();
   lay->second = b1->object();

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "hud/stageBar.h"
 #include "hud/hint_lift.h"
+#include "hud/hint_sideways.h"
 #include "localisation/local_ui_font.h"
 #include "hud/tx_hp.h"
 #include "hud/tx_runScore.h"
@@ -29,6 +30,17 @@ using namespace ui_build;
 using namespace ui_style;
 
 namespace {
+
+/// Hides its object's text while another object shows (the revive hint under the offline face:
+/// no video can be watched then).
+class text_hidden_while : public Behaviour<text_hidden_while> {
+ public:
+  Ref<Object> other;
+  void update() override {
+    if (auto* t = object()->get_component<text>()) t->set_enabled(!(other && other->active_in_hierarchy()));
+  }
+  void remap_refs(const RefRemap& m) override { m(other); }
+};
 
 /// A stage number in a round badge.
 text* badge(Object* parent, const char* name, vec2 anchor, color face, color ink) {
@@ -61,8 +73,13 @@ Object* bar_layout(Object* parent, const char* name, int n, float full, float he
   return box;
 }
 
+/// The reference screen's width less the side margins: the top rows keep it on wider screens
+/// (landscape), centred, so the stage badges stay at the ends of the bar and the chips under them.
+constexpr float kTopRowWidth = 720 - 2 * 44;
+Place top_row(float from_top, float height) { return at({0.5f, 1}, {0, -from_top}, {kTopRowWidth, height}, {0.5f, 1}); }
+
 void build_stage_row(Object* hud) {
-  Object* row = node(hud, "stage", top_band(150, 72, 44));
+  Object* row = node(hud, "stage", top_row(150, 72));
   row->add_component<tx_stage>()->tx = badge(row, "now", {0, 0.5f}, kWhite, kAccent);
   row->add_component<tx_stage_goal>()->tx = badge(row, "goal", {1, 0.5f}, color{1, 1, 1, 0.55f}, kInk);
   // The two badges sit at the ends; the bar fills the space between them.
@@ -112,6 +129,23 @@ void build_health(Object* chips) {
   hb->icon_ok = heart;
 }
 
+/// The one-line hint that shows while the finger steers but the tower stands still.
+void build_sideways_hint(Object* hud) {
+  Object* hint = node(hud, "hint_sideways", at({0.5f, 0.5f}, {0, -190}, {600, 76}));
+  paint(hint, kChip, Sprite::rounded_rect(38));
+  Object* hand = node(hint, "hand", at({0, 0.5f}, {22, 0}, {44, 44}, {0, 0.5f}));
+  icon_image(hand, "icon", fill(), icon::hand_pointer, kWhite);
+  hand->add_component<pulse>()->amount = 0.14f;
+  auto* t = label(hint, "label", fill(), Code{"hint_sideways"}, Type::button, kWhite);
+  t->shrink_to_fit = true;
+  t->wrap = false;
+  auto* rt = t->object()->get_component<rect_transform>();
+  rt->set_offset_min({78, 0});
+  rt->set_offset_max({-32, 0});  // clear of the rounded end
+  hint->set_active(false);
+  hud->add_component<hint_sideways>()->skin = hint;
+}
+
 /// The hand hint that shows while a held finger no longer steers the blade.
 void build_lift_hint(Object* hud) {
   Object* hint = node(hud, "hint_lift", at({0.5f, 0.5f}, {0, -150}, {560, 190}));
@@ -151,13 +185,15 @@ void build_first_run(Object* hud) {
 void build_hud(Object* screen) {
   Object* hud = safe_node(screen);
   hud->set_name("hud");
-  auto* score = shadowed(label(hud, "tx_score", top_band(18, 124), "0", Type::display, kWhite));
+  // Between the pause control and the screen's other edge, clear of both.
+  auto* score = shadowed(
+      label(hud, "tx_score", top_band(18, 124, kMargin + kIconButton + kGap), "0", Type::display, kWhite));
   score->wrap = false;
   hud->add_component<tx_score>()->tx = score;
 
   build_stage_row(hud);
 
-  Object* chips = node(hud, "chips", top_band(240, 56, 44));
+  Object* chips = node(hud, "chips", top_row(240, 56));
   build_health(chips);
   chips->add_component<tx_per>()->tx = chip(chips, "per", at({1, 0.5f}, {0, 0}, {168, 56}, {1, 0.5f}), icon::check,
                                             color::hex(0x7ff0c4));
@@ -181,6 +217,7 @@ void build_hud(Object* screen) {
   bb->color_on = kGold;
 
   build_lift_hint(hud);
+  build_sideways_hint(hud);
   build_first_run(hud);
 }
 
@@ -206,11 +243,12 @@ Object* build_pause(Object* screen) {
                                icon::play, [] {
                                  if (ui_game::instance) ui_game::instance->unPause();
                                });
-  pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
+  button* home = pill_button(p, "bt_home", top_band(336, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     // Home from the pause: the clock runs again, then the run is given up.
     if (ui_game::instance) ui_game::instance->unPause();
     if (game::instance) game::instance->giveUp();
   });
+  same_text_size({resume, home});
   overlay->add_component<androidEscapeBt>()->bt_target = resume;
   overlay->set_active(false);
   return overlay;
@@ -221,12 +259,28 @@ void revive_faces(button* revive) {
   Object* face = revive->object()->find_child("face");
   Object* normal = face->find_child("label");
   normal->set_name("normal");
+  // The other faces' captions stand where the ready one does, clear of the film icon (and of
+  // the offline face's own icon at the right end).
+  const float left = normal->get_component<rect_transform>()->offset_min().x;
+  const float right = -normal->get_component<rect_transform>()->offset_max().x;
   Object* loading = node(face, "loading", fill());
-  label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite)->color.a = 0.85f;
+  text* wait = label(loading, "label", fill(), Code{"loading"}, Type::button, kWhite);
+  wait->color.a = 0.85f;
+  wait->wrap = false;
+  wait->object()->get_component<rect_transform>()->set_offset_min({left, 0});
+  wait->object()->get_component<rect_transform>()->set_offset_max({-right, 0});
   loading->set_active(false);
+  // Offline the button reads as out of use: a flat grey pill over the whole button (its lip too)
+  // with grey ink, not the accent of a live main action.
   Object* wifi = node(face, "wifi", fill());
-  label(wifi, "label", fill(), Code{"no_network"}, Type::button, kWhite);
-  icon_image(wifi, "icon", at({1, 0.5f}, {-40, 0}, {40, 40}, {1, 0.5f}), icon::wifi, kWhite);
+  wifi->get_component<rect_transform>()->set_offset_min({-2, -10});  // 2 units over the edge: no accent rim
+  wifi->get_component<rect_transform>()->set_offset_max({2, 2});
+  paint(wifi, kOffFace, Sprite::rounded_rect(kButtonHeight * 0.5f + 2));
+  text* offline = label(wifi, "label", fill(), Code{"no_network"}, Type::button, kInkSoft);
+  offline->wrap = false;
+  offline->object()->get_component<rect_transform>()->set_offset_min({left + 2, 10});
+  offline->object()->get_component<rect_transform>()->set_offset_max({-(40 + 40 + 12) - 2, -2});
+  icon_image(wifi, "icon", at({1, 0.5f}, {-42, 4}, {40, 40}, {1, 0.5f}), icon::wifi, kInkSoft);
   wifi->set_active(false);
   auto* checker = revive->object()->add_component<rewardIsReadyChecker>();
   checker->bt = revive;
@@ -243,11 +297,11 @@ void build_over(Object* over) {
   Object* p = panel(over, "panel", at({0.5f, 0.5f}, {0, 0}, {600, 700}));
   p->add_component<pop_in>();
   label(p, "title", top_band(52, 84), Code{"game_over"}, Type::title, kAccent);
-  label(p, "caption", top_band(160, 36), Code{"score"}, Type::caption, kInkSoft);
-  auto* score = label(p, "tx_score", top_band(192, 100), "0", Type::display, kInk);
+  label(p, "caption", top_band(156, 34, 48), Code{"score"}, Type::caption, kInkSoft);
+  auto* score = label(p, "tx_score", top_band(190, 100, 48), "0", Type::display, kInk);
   score->wrap = false;
   p->add_component<tx_score>()->tx = score;
-  auto* gain = label(p, "tx_runScore", top_band(290, 40), "", Type::body, kTeal);
+  auto* gain = label(p, "tx_runScore", top_band(290, 40, 48), "", Type::body, kTeal);
   gain->font = fonts::sans_bold();
   gain->wrap = false;
   gain->object()->add_component<local_ui_font>();
@@ -255,6 +309,7 @@ void build_over(Object* over) {
 
   button* revive = pill_button(p, "bt_revive", top_band(342, kButtonHeight, 56), Look::primary, Code{"revive"},
                                icon::film, nullptr);
+  revive->arm_seconds = kEndOfRunArmSeconds;
   revive_faces(revive);
   Ref<bt_revive> revive_action = revive->object()->add_component<bt_revive>();
   revive->on_click.add([revive_action] {
@@ -263,9 +318,13 @@ void build_over(Object* over) {
   auto* hint = label(revive->object(), "hint", at({0.5f, 0}, {0, -12}, {488, 36}, {0.5f, 1}), Code{"revive_hint"},
                      Type::caption, kInkSoft);
   hint->wrap = false;
+  hint->object()->add_component<text_hidden_while>()->other = revive->object()->find_child("face")->find_child("wifi");
   button* home = pill_button(p, "bt_home", top_band(534, kButtonHeight, 56), Look::light, Code{"home"}, icon::home, [] {
     if (game::instance) game::instance->giveUp();
   });
+  same_text_size({revive, home});
+
+  home->arm_seconds = kEndOfRunArmSeconds;
 
   auto* uo = over->add_component<ui_over>();
   uo->bt_revive = revive->object();

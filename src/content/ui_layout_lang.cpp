@@ -89,11 +89,14 @@ Object* build_lang(Object* root) {
     name->wrap = false;
     name->shrink_to_fit = true;
     name->min_font_size = 22;
+    // The name clears the check mark at the row's right end (and the rounded ends).
     auto* rt = name->object()->get_component<rect_transform>();
-    rt->set_offset_min({44, 0});
-    rt->set_offset_max({-44, 0});
-    Object* check = icon_image(face, "check", at({1, 0.5f}, {-24, 0}, {36, 36}, {1, 0.5f}), icon::check, kWhite)
-                        ->object();
+    constexpr float kCheck = 36, kCheckRight = 24;
+    rt->set_offset_min({36, 0});
+    rt->set_offset_max({-(kCheckRight + kCheck + 12), 0});
+    Object* check =
+        icon_image(face, "check", at({1, 0.5f}, {-kCheckRight, 0}, {kCheck, kCheck}, {1, 0.5f}), icon::check, kWhite)
+            ->object();
     marker->rows.push_back({face_img, name, check});
   }
   lang->set_active(false);

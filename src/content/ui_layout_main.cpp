@@ -67,15 +67,16 @@ void build_top_bar(Object* safe) {
 }
 
 void build_title(Object* safe) {
-  shadowed(label(safe, "title", top_band(124, 124), "UNVEIL", Type::title, kWhite))->font_size = 104;
-  auto* tag = label(safe, "tagline", top_band(240, 44), Code{"cut_hint"}, Type::body, kInk);
+  // Under the top bar's switches, the tagline under it, both above the stage pill.
+  shadowed(label(safe, "title", top_band(136, 112, kMargin), "UNVEIL", Type::title, kWhite))->font_size = 104;
+  auto* tag = label(safe, "tagline", top_band(248, 44, kMargin), Code{"cut_hint"}, Type::body, kInk);
   tag->color.a = 0.8f;
 
   // The stage to play, in a low pill under the tagline: clear of the tower's top ring on every
   // screen shape the cameras fit.
-  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -294}, {236, 72}, {0.5f, 1}));
+  Object* stage = node(safe, "stage", at({0.5f, 1}, {0, -294}, {260, 72}, {0.5f, 1}));
   paint(stage, kPaper, Sprite::rounded_rect(36));
-  auto* cap = label(stage, "caption", at({0, 0.5f}, {28, 0}, {120, 40}, {0, 0.5f}), Code{"stage"}, Type::caption,
+  auto* cap = label(stage, "caption", at({0, 0.5f}, {28, 0}, {116, 40}, {0, 0.5f}), Code{"stage"}, Type::caption,
                     kInkSoft, text::align::middle_left);
   cap->font = fonts::sans_bold();
   cap->font_size = 28;
@@ -91,12 +92,13 @@ void build_title(Object* safe) {
 }
 
 void build_start_hint(Object* safe) {
-  Object* hint = node(safe, "tap", bottom_band(170, 160));
+  Object* hint = node(safe, "tap", bottom_band(196, 160));  // above the dock
   hint->add_component<pulse>();
   icon_image(hint, "hand", at({0.5f, 1}, {0, 0}, {72, 72}, {0.5f, 1}), icon::hand_pointer, kInk);
-  label(hint, "label", bottom_band(0, 80, kMargin), Code{"tap_to_play"}, Type::title, kInk)->font_size = 56;
+  // It breathes a little larger than its box: the box keeps clear of the margins.
+  label(hint, "label", bottom_band(0, 80, 2 * kMargin), Code{"tap_to_play"}, Type::title, kInk)->font_size = 56;
 
-  auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {300, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
+  auto* ver = label(safe, "tx_version", at({1, 0}, {-kMargin, 24}, {180, 36}, {1, 0}), "ver.", Type::caption, kInkSoft,
                     text::align::lower_right);
   ver->object()->add_component<tx_version>()->tx = ver;
 }
@@ -123,7 +125,8 @@ void build_leaderboard_control(Object* safe) {
 void build_lang_button(Object* safe) {
   round_button(safe, "bt_lang", dock_slot(2), Look::chip, icon::globe, [] { ui_manager::open("lang"); });
   const Place slot = dock_slot(2);
-  auto* name = label(safe, "tx_lang", at({0.5f, 0}, {slot.pos.x, 30}, {180, 36}, {0.5f, 0}), "", Type::caption, kInk);
+  auto* name = label(safe, "tx_lang", at({0.5f, 0}, {slot.pos.x, 30}, {kIconButton + kGap, 36}, {0.5f, 0}), "",
+                     Type::caption, kInk);
   name->font = fonts::sans_bold();
   name->wrap = false;
   name->shrink_to_fit = true;

@@ -20,6 +20,7 @@ inline constexpr color kDim{0.055f, 0.07f, 0.16f, 0.62f};  // behind dialogs
 inline constexpr color kChip{0.08f, 0.1f, 0.22f, 0.42f};   // HUD chips over the 3D scene
 inline constexpr color kShadow{0.05f, 0.06f, 0.15f, 0.28f};
 inline constexpr color kWhite = color::hex(0xffffff);
+inline constexpr color kOffFace = color::hex(0xd9dce6);  // a control out of use (no network)
 
 // Type scale (em sizes).
 inline constexpr float kDisplay = 104;  // the score
@@ -35,6 +36,9 @@ inline constexpr float kButtonHeight = 112;  // 56 dp
 inline constexpr float kIconButton = 104;    // 52 dp
 inline constexpr float kMargin = 32;
 inline constexpr float kGap = 24;
+/// Buttons that appear when a run ends (under a finger that was steering the blade) take a press
+/// only once they have been shown this long (seconds).
+inline constexpr float kEndOfRunArmSeconds = 0.4f;
 
 enum class Type { display, title, heading, button, body, caption };
 

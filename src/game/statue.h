@@ -12,6 +12,11 @@ class statue : public Behaviour<statue> {
   bool isSmr = false;       ///< skinned and animated: frozen during play, played at the clear
   bool isVertical = false;  ///< moved and laid down -90 degrees about z at the clear
   float height = 3;         ///< world units; sets the row spacing and the clear position
+  /// The model's bounds in the root's own space, as the template places it (layout): the root
+  /// stands at the model's top, so bounds_hi.y is 0 and bounds_lo.y is -height.
+  vec3 bounds_lo{-0.5f, -3, -0.5f}, bounds_hi{0.5f, 0, 0.5f};
+  /// The model's largest distance from the root's vertical axis (layout).
+  float radius = 0.5f;
 
   // Looked up afresh on every read; null when the template lacks the part.
   mesh_renderer* mr() const;

@@ -5,7 +5,13 @@
 
 namespace unveil {
 
-void stageBar::awake() { instance = this; }
+// The tower sets the bar up when it builds a stage's first sub-stage, which may be before the HUD
+// first opens (at launch, after a language change's reload): a bar waking after that takes the
+// stage's sub-stage count itself.
+void stageBar::awake() {
+  instance = this;
+  if (map::instance) setup(game::maxStageSub);
+}
 
 void stageBar::on_destroy() {
   if (instance == this) instance = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 
 namespace unveil {
@@ -89,7 +90,17 @@ std::vector<csv_record> CSVReader::Parse(std::string_view text, const numtext::n
   for (size_t l = 1; l < lines.size(); ++l) {
     const std::vector<std::string_view> cells = split_cells(lines[l]);
     csv_record record;
-    for (size_t j = 0; j < header.size() && j < cells.size(); ++j) record.set(header[j], convert(cells[j], format));
+    for (size_t j = 0; j < header.size() && j < cells.size(); ++j) {
+      std::string_view cell = cells[j];
+      if (cell.size() > kMaxCell) {
+        size_t cut = kMaxCell;
+        while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+        log_warning("table: the cell of line " + std::to_string(l + 1) + ", column " + log_excerpt(header[j]) + " holds " +
+                    std::to_string(cell.size()) + " bytes, more than any text needs; cut to its first " + std::to_string(cut));
+        cell = cell.substr(0, cut);
+      }
+      record.set(header[j], convert(cell, format));
+    }
     list.push_back(std::move(record));
   }
   return list;

@@ -37,6 +37,9 @@ class CSVReader {
   static constexpr std::string_view LINE_SPLIT_RE = R"(\r\n|\n\r|\n|\r)";
   /// Stripped from both ends of every value cell.
   static constexpr char TRIM_CHARS[] = {'"'};
+  /// The longest cell kept, in bytes: far beyond any text of the game's screens, short enough that
+  /// no label spends long laying it out. A longer cell is cut (at a character's start) and logged.
+  static constexpr size_t kMaxCell = 4096;
 
   /// Reads the text asset at resource path `file` (without a UTF-8 byte-order mark) in the
   /// device's number format. A missing asset gives an empty list. Each call parses anew.

@@ -3,6 +3,7 @@
 // the player in), score reports to a named leaderboard, and the kit's views of the leaderboards
 // and achievements.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace unveil {
@@ -21,6 +22,14 @@ class GamesServices {
   virtual bool is_service_initialized() = 0;
   /// Reports `score` to the leaderboard `leaderboard_name`, with no completion callback.
   virtual void report_score(int64_t score, std::string_view leaderboard_name) = 0;
+  /// Unlocks the achievement the game calls `achievement_name` for the signed-in player (once;
+  /// again changes nothing). Dropped while not signed in, as a score report is.
+  virtual void unlock_achievement(std::string_view achievement_name) = 0;
+  /// Runs `fn` (between frames) each time the player becomes signed in, by the dialog or by the
+  /// kit's own silent sign-in at start-up, before a view waiting for the sign-in opens. Returns a
+  /// token for remove_signed_in_listener.
+  virtual int add_signed_in_listener(std::function<void()> fn) = 0;
+  virtual void remove_signed_in_listener(int token) = 0;
   /// The kit's views: every leaderboard of the game, one leaderboard by name, the achievements.
   /// Asked while a sign-in is under way, a view opens once it succeeds; otherwise, while not
   /// signed in, the request is dropped.

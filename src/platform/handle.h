@@ -27,8 +27,26 @@ class Handled {
 };
 
 namespace detail {
-Handled* resolve_handle(HandleId id);
+struct HandleSlot {
+  Handled* target = nullptr;
+  uint32_t generation = 1;
+};
+/// The one table: plain data, constant-initialised and never freed, so it outlives every
+/// Handled, whatever the order of static destruction (slot 0 stays unused).
+struct HandleTable {
+  HandleSlot* slots = nullptr;
+  uint32_t size = 0, capacity = 0;
+  uint32_t* free = nullptr;
+  uint32_t free_count = 0, free_capacity = 0;
+};
+extern constinit HandleTable handle_table;
+/// Inline: every Ref read goes through it.
+inline Handled* resolve_handle(HandleId id) {
+  if (!id.index || id.index >= handle_table.size) return nullptr;
+  const HandleSlot& s = handle_table.slots[id.index];
+  return s.generation == id.generation ? s.target : nullptr;
 }
+}  // namespace detail
 
 /// A non-owning handle that reads as null once its target is destroyed.
 template <class T>

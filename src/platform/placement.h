@@ -1,6 +1,6 @@
 #pragma once
-// An object's placement: local position, rotation and scale relative to its parent. The world
-// values are derived from the parent chain on every read; nothing is cached, so they never go stale.
+// An object's placement: local position, rotation and scale relative to its parent. The object
+// caches its world matrix and rotation; every local write marks it and its subtree stale.
 #include "platform/math.h"
 
 namespace unveil {

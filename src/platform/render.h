@@ -8,6 +8,7 @@
 // no rotation (a camera looks along its own +z). Mesh triangles wind counter-clockwise seen from
 // outside, i.e. their outward normal is cross(b - a, c - a) in math.h's terms.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -304,6 +305,9 @@ class Renderer {
 
   /// Null (logged) when the data is not valid().
   virtual MeshId create_mesh(const MeshData& data) = 0;
+  /// A mesh whose data `build` makes when a frame first needs it; a renderer that draws at once
+  /// builds it here. A run that never draws never builds it.
+  virtual MeshId create_mesh_later(const std::function<MeshData()>& build) { return create_mesh(build()); }
   virtual bool update_mesh(MeshId id, const MeshData& data) = 0;
   virtual void destroy_mesh(MeshId id) = 0;
   virtual bool mesh_alive(MeshId id) const = 0;
@@ -325,6 +329,9 @@ class Renderer {
   virtual void submit(const RenderList& list) = 0;
   /// Finishes the frame (presents it when there is a window).
   virtual void end_frame() = 0;
+  /// The 3D at this fraction of the frame's pixels from the next frame on (the UI stays at full
+  /// resolution); a renderer without pixels ignores it.
+  virtual void set_scene_scale(float /*scale*/) {}
 
   /// The last finished frame; false when this renderer keeps no pixels.
   virtual bool read_pixels(Image& out) = 0;

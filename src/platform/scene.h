@@ -75,6 +75,10 @@ class Component : public Handled {
   void cancel_invoke(std::string_view method = {});
   bool is_invoking(std::string_view method) const;
 
+  /// The per-step calls a class has work in; the world calls a component only in those.
+  enum Phase : unsigned { kUpdatePhase = 1, kFixedUpdatePhase = 2 };
+  virtual unsigned phases() const { return kUpdatePhase | kFixedUpdatePhase; }
+
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
@@ -104,6 +108,7 @@ class Component : public Handled {
   bool started_ = false;
   bool registered_ = false;
   uint32_t slot_ = 0;
+  uint32_t update_slot_ = UINT32_MAX, fixed_slot_ = UINT32_MAX;  // in the world's phase lists
 };
 
 /// Base for the game's components: supplies clone() through the derived class's copy constructor.
@@ -134,6 +139,15 @@ class Behaviour : public Base {
     return &t;
   }
   const ComponentType* component_type() const override { return static_component_type(); }
+  /// A class that declares no update (or fixed_update) of its own, nor has a base that does, is
+  /// left out of that phase's list.
+  unsigned phases() const override {
+    unsigned p = 0;
+    if constexpr (!std::is_same_v<decltype(&Derived::update), void (Component::*)()>) p |= Component::kUpdatePhase;
+    if constexpr (!std::is_same_v<decltype(&Derived::fixed_update), void (Component::*)()>)
+      p |= Component::kFixedUpdatePhase;
+    return p;
+  }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
@@ -220,13 +234,22 @@ class Object final : public Handled {
 
   // Placement.
   vec3 local_position() const { return placement_.local_position; }
-  void set_local_position(vec3 p) { placement_.local_position = p; }
+  void set_local_position(vec3 p) {
+    placement_.local_position = p;
+    placed();
+  }
   quat local_rotation() const { return placement_.local_rotation; }
-  void set_local_rotation(quat q) { placement_.local_rotation = q; }
+  void set_local_rotation(quat q) {
+    placement_.local_rotation = q;
+    placed();
+  }
   vec3 local_scale() const { return placement_.local_scale; }
-  void set_local_scale(vec3 s) { placement_.local_scale = s; }
+  void set_local_scale(vec3 s) {
+    placement_.local_scale = s;
+    placed();
+  }
   vec3 local_euler_angles() const { return placement_.local_rotation.euler_angles(); }
-  void set_local_euler_angles(vec3 degrees) { placement_.local_rotation = quat::euler(degrees); }
+  void set_local_euler_angles(vec3 degrees) { set_local_rotation(quat::euler(degrees)); }
   vec3 position() const;
   void set_position(vec3 p);
   quat rotation() const;
@@ -234,13 +257,25 @@ class Object final : public Handled {
   vec3 euler_angles() const { return rotation().euler_angles(); }
   void set_euler_angles(vec3 degrees) { set_rotation(quat::euler(degrees)); }
   /// Turns by Euler angles (degrees) about the object's own axes.
-  void rotate(vec3 degrees) { placement_.local_rotation = (placement_.local_rotation * quat::euler(degrees)).normalized(); }
+  void rotate(vec3 degrees) { set_local_rotation((placement_.local_rotation * quat::euler(degrees)).normalized()); }
   /// Turns by Euler angles (degrees) about the world axes.
   void rotate_world(vec3 degrees);
   vec3 forward() const { return rotation() * vec3::forward(); }
   vec3 right() const { return rotation() * vec3::right(); }
   vec3 up() const { return rotation() * vec3::up(); }
-  mat4 local_to_world() const;
+  /// The local placement as a matrix; cached like the world one.
+  const mat4& local_matrix() const {
+    if (local_stale_) {
+      local_matrix_ = placement_.local_matrix();
+      local_stale_ = false;
+    }
+    return local_matrix_;
+  }
+  /// Cached: recomputed only after this object or an ancestor moved.
+  const mat4& local_to_world() const {
+    if (world_stale_) refresh_world();
+    return world_matrix_;
+  }
   vec3 lossy_scale() const;
 
   /// The object (a root) and its subtree survive scene loads.
@@ -253,6 +288,16 @@ class Object final : public Handled {
   explicit Object(std::string_view name) : name_(name) {}
   void attach_component(std::unique_ptr<Component> c);
   void refresh_hierarchy_activity();
+  /// A stale object's descendants are all stale, so marking stops at the first stale one.
+  void moved() {
+    if (!world_stale_) mark_stale();
+  }
+  void mark_stale();
+  void placed() {
+    local_stale_ = true;
+    moved();
+  }
+  void refresh_world() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -263,6 +308,11 @@ class Object final : public Handled {
   bool survives_load_ = false;
   bool pending_destroy_ = false;
   Placement placement_;
+  mutable mat4 world_matrix_;     // valid while !world_stale_
+  mutable quat world_rotation_;   // likewise
+  mutable mat4 local_matrix_;
+  mutable bool world_stale_ = true;
+  mutable bool local_stale_ = true;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -311,6 +311,9 @@ class text : public Behaviour<text, graphic> {
   /// when `wrap`) fits the rectangle; at min_font_size a text that still does not fit overflows.
   bool shrink_to_fit = false;
   float min_font_size = 12;
+  /// Labels of one canvas with the same non-zero group are drawn at one size, the smallest any
+  /// of them shown fits at (the buttons of one dialog). 0: on its own.
+  int size_group = 0;
   /// A soft drop shadow under the glyphs, for labels over the 3D scene.
   bool shadow = false;
   vec2 shadow_offset{0, -3};
@@ -337,21 +340,30 @@ class button : public Behaviour<button> {
   float hover_darken = 0.93f;
   float disabled_alpha = 0.45f;
 
+  /// Unscaled seconds the button must have been shown (active in the hierarchy) before a press on
+  /// it is taken: a press that begins sooner goes to no button, and neither does its release.
+  /// For buttons that appear under a finger busy with something else. 0: at once.
+  float arm_seconds = 0;
+
   /// A click from code: the handlers run exactly as for a tap (also when not interactable).
   void click() { on_click.invoke(); }
   bool is_pressed() const { return pressed_; }
+  /// Shown for at least arm_seconds.
+  bool armed() const { return shown_for_ >= arm_seconds; }
   bool is_hovered() const { return hovered_; }
   /// Current feedback, eased over a few frames of unscaled time.
   float feedback_scale() const { return scale_; }
   float feedback_tint() const { return tint_; }
 
   void update() override;
+  void on_enable() override { shown_for_ = 0; }
   void on_disable() override;
 
  private:
   friend class event_system;
   bool pressed_ = false, hovered_ = false;
   float scale_ = 1, tint_ = 1;
+  float shown_for_ = 0;
 };
 
 /// A one-line text input. A tap focuses it; typed text arrives through ui::queue_text_input.

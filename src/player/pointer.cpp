@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "player/cam_shake.h"
@@ -71,6 +72,11 @@ void pointer::boost_decay_timer(float v) { _boost_decay_timer = std::clamp(v, 0.
 
 void pointer::hp(float v) { _hp = std::clamp(v, 0.0f, 1.0f); }
 
+float pointer::reference_pixels() {
+  const int shorter = std::min(device().screen_width(), device().screen_height());
+  return shorter > 0 ? kReferenceWidth / static_cast<float>(shorter) : 1.0f;
+}
+
 float pointer::xr() const { return object()->position().x; }
 
 int pointer::row_at_height(float ty, float gapY) {
@@ -109,6 +115,11 @@ void pointer::revive() {
   boost_decay_timer(0);
   jammed = false;
   hp(1);
+  // The run resumes with the blade lifted: the finger that ended the run went up while the frame
+  // step stood still (the run was over), so that release was never seen. It drains and cuts
+  // again once a new press is seen.
+  isDown = false;
+  firstClick = true;
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -134,16 +145,22 @@ void pointer::update() {
   if (ui_pointerState::isPointerOnUI()) return;
   if (ui_game::instance && ui_game::instance->isPause) return;
 
-  vec2 p = input::mouse_position();
+  // Positions in reference pixels, so the drag is measured alike on every screen.
+  const float k = reference_pixels();
+  vec2 p = input::mouse_position() * k;
   if (firstClick) {
     prev_mouseX = p.x;
     prev_mouseY = p.y;
   }
   const float r = prev_mouseX;
 
+  // The jump bound grows with a long frame (up to four reference frames, 15 fps) so that a steady
+  // drag at a low frame rate is not mistaken for a jump; the height per pixel is that of one
+  // reference frame, so the travel depends on the finger's distance only.
   float dy = p.y - prev_mouseY;
-  if (std::fabs(dy) > kJumpPixels) dy = 0;
-  vy += dy * time::delta_time() * kHeightPerPixel;
+  const float frames = std::clamp(time::delta_time() / kReferenceFrame, 1.0f, 4.0f);
+  if (std::fabs(dy) > kJumpPixels * frames) dy = 0;
+  vy += dy * kReferenceFrame * kHeightPerPixel;
 
   const float gap = map::gapY;
   const float endY = map::endY();

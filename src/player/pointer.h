@@ -21,12 +21,20 @@ class pointer : public Behaviour<pointer> {
   /// a player who cuts at least once every 7 s never dies, and one who holds the blade still from
   /// full health loses in 10 s.
   static constexpr float kHpDrainPerSecond = 0.1f;
-  /// The drag's response: a vertical move of more than kJumpPixels in one frame is ignored; the
-  /// blade rises kHeightPerPixel world units per pixel per second of frame time, and moves
-  /// kSidewaysPerPixel world units sideways per pixel.
+  /// The drag's response, in pixels of the 720-wide reference screen (see reference_pixels): the
+  /// blade rises kHeightPerPixel x kReferenceFrame world units per pixel and moves
+  /// kSidewaysPerPixel world units sideways per pixel, whatever the frame rate, so a finger moved
+  /// a given distance moves the blade the same at 15 fps as at 120. A vertical move faster than
+  /// kJumpPixels per kReferenceFrame is a jump (a finger that landed elsewhere) and is ignored;
+  /// at 60 fps and above that is a move of more than kJumpPixels in one frame.
   static constexpr float kJumpPixels = 100;
   static constexpr float kHeightPerPixel = 0.5f;
   static constexpr float kSidewaysPerPixel = 0.007f;
+  static constexpr float kReferenceFrame = 1.0f / 60.0f;
+  static constexpr float kReferenceWidth = 720;
+  /// Reference pixels per screen pixel: kReferenceWidth over the screen's shorter side, so the same
+  /// share of the screen moves the blade the same on every size and density (1 at 720 x 1280).
+  static float reference_pixels();
   /// Health under which the HUD warns.
   static constexpr float kHpLow = 0.3f;
 
@@ -63,7 +71,8 @@ class pointer : public Behaviour<pointer> {
   void reset();
   /// Hidden, travel and aimed row zeroed, not pressed; a boost keeps running.
   void clear();
-  /// Shown, boost empty, health full; position, travel and press are left as they are.
+  /// Shown, boost empty, health full, lifted (a press from before the game over is let go);
+  /// position and travel are left as they are.
   void revive();
   void nextSub() { isDown = false; }
 

@@ -268,11 +268,22 @@ TEST_F(CollectionScreenTest, ARecordWithAnUnknownVariantIsShownAsFarAsItGoes) {
   ASSERT_EQ(screen().ar_list_statue.size(), 1u);
   const auto& icons = screen().ar_list_statue[0]->ar_texIcon;
   for (size_t v = 0; v < icons.size(); ++v) EXPECT_EQ(icons[v]->active_self(), v == 1) << v;
-  EXPECT_EQ(screen().tx_collect->get_text(), "2 / 72");
+  EXPECT_EQ(screen().tx_collect->get_text(), "1 / 72") << "variant 9 does not exist: it counts for nothing";
   EXPECT_EQ(record(6), "9,1,x,9");
   bool named = false;
   for (const std::string& l : log) named = named || l.find("variant 9") != std::string::npos;
   EXPECT_TRUE(named);
+}
+
+// Damaged records: a variant repeated or one that does not exist counts for nothing.
+TEST_F(CollectionScreenTest, TheCounterCountsEachWonVariantOnceAndOnlyThoseThatExist) {
+  store.set_string("statue2", "2,2,2,2,2");
+  store.set_string("statue5", "1,1,99,-3,1,1");
+  store.set_string("statue7", "0,0,1,2,3,4,5,5,5,5");
+  load(5);
+  open_collection();
+  EXPECT_EQ(screen().collectCount, 8);
+  EXPECT_EQ(screen().tx_collect->get_text(), "8 / 72");
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_TRUE(kits.options.offline);
   EXPECT_EQ(kits.options.ads, "nofill");
   EXPECT_FALSE(ok.options.autoplay);
+  EXPECT_EQ(ok.options.statue, 0);
+  EXPECT_EQ(parse_options({"--statue", "9"}).options.statue, 9);
   for (auto [arg, style] : {std::pair{"--autoplay", Options::AutoplayStyle::script},
                             std::pair{"--autoplay=human", Options::AutoplayStyle::human},
                             std::pair{"--autoplay=human-nohints", Options::AutoplayStyle::human_nohints}}) {
@@ -99,6 +101,7 @@ TEST(Options, ParsesFlagsAndRejectsBadOnes) {
   for (const Bad& b : {Bad{{"--bogus"}, "--bogus"}, Bad{{"--frames"}, "--frames"}, Bad{{"--frames", "ten"}, "ten"},
                        Bad{{"--frames", "-1"}, "-1"}, Bad{{"--seed", "--report"}, "--seed"},
                        Bad{{"--cheat-clear", "0"}, "0"}, Bad{{"--autoplay=fast"}, "fast"},
+                       Bad{{"--statue", "0"}, "0"}, Bad{{"--statue", "owl"}, "owl"}, Bad{{"--statue"}, "--statue"},
                        Bad{{"--ads", "always"}, "always"}, Bad{{"--ads"}, "--ads"},
                        Bad{{"--autoplay-input", "pen"}, "pen"}, Bad{{"--data-dir", ""}, "--data-dir"}}) {
     auto r = parse_options(b.args);

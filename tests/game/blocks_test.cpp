@@ -172,7 +172,7 @@ TEST_F(BlocksTest, ACutBlockIsThrownBackAndSpunByItsForceAndTorque) {
   }
 }
 
-TEST_F(BlocksTest, APoppedBlockAtRestAboveMinusTenStays) {
+TEST_F(BlocksTest, APoppedBlockLyingStillAboveMinusTenGoesAfterASecondOfRest) {
   load();
   Ref<Object> root = tower().ar_obj[50];
   box& b = block(50);
@@ -182,8 +182,25 @@ TEST_F(BlocksTest, APoppedBlockAtRestAboveMinusTenStays) {
   b.boxColl->rigid->set_velocity({0, 0, 0});
   b.boxColl->rigid->set_angular_velocity({0, 0, 0});
   root->set_position({0, -9.5f, 0});
-  run_seconds(3);
+  run_seconds(boxColl::kRestSeconds - 0.1f);
+  EXPECT_TRUE(root) << "not yet";
+  run_seconds(0.2f);
+  EXPECT_FALSE(root) << "a block at rest on the base stays out of play";
+}
+
+TEST_F(BlocksTest, APoppedBlockThatNeverLandsGoesAfterItsFallTime) {
+  load();
+  Ref<Object> root = tower().ar_obj[50];
+  box& b = block(50);
+  b.boxColl->pop();
+  run_frames(1);
+  b.boxColl->rigid->use_gravity = false;
+  b.boxColl->rigid->set_velocity({0.3f, 0, 0});  // drifting slowly, never still, never below -10
+  b.boxColl->rigid->set_angular_velocity({0, 0, 0});
+  run_seconds(boxColl::kFallSeconds - 0.1f);
   EXPECT_TRUE(root);
+  run_seconds(0.2f);
+  EXPECT_FALSE(root);
 }
 
 }  // namespace

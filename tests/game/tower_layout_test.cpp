@@ -300,13 +300,14 @@ TEST_F(TowerLayoutTest, TheStageShowsOneVariantOnBlocksTrapsVeilsStatueAndTheOld
 
 TEST_F(TowerLayoutTest, ContentHasTwelveStatuesWithVariedHeightsAndEnoughVariants) {
   load();
-  int vertical = 0, skinned = 0, not_three = 0;
+  int skinned = 0, not_three = 0;
   for (int n = 1; n <= tower().statueResourceNum; ++n) {
     Object* t = resources::load_template("prefab/statue/" + std::to_string(n));
     ASSERT_NE(t, nullptr) << n;
     statue* s = t->get_component<statue>();
     ASSERT_NE(s, nullptr) << n;
-    vertical += s->isVertical;
+    // Every model is made standing: laid down at the clear it would lie on its side.
+    EXPECT_FALSE(s->isVertical) << n;
     skinned += s->isSmr;
     not_three += s->height != 3.0f;
     if (s->isSmr) {
@@ -315,7 +316,6 @@ TEST_F(TowerLayoutTest, ContentHasTwelveStatuesWithVariedHeightsAndEnoughVariant
     EXPECT_NE(s->isSmr ? static_cast<mesh_renderer*>(s->smr()) : s->mr(), nullptr) << n;
   }
   EXPECT_GE(tower().statueResourceNum, 12);
-  EXPECT_GE(vertical, 2);
   EXPECT_GE(skinned, 2);
   EXPECT_GT(not_three, 0);
   size_t variants = tower().ar_blockMat.size();

@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(SubStages, ClearRiseTest, ::testing::Values(ClearCase{1
 TEST_F(TowerMotionTest, AVerticalStatueIsLaidDownAtTheClearAndAnUprightOneKeepsItsPose) {
   load();
   restage(1, kKnight);
+  // Every statue of our content is made standing and so is not vertical; the rule for one that is
+  // still holds.
+  tower().c_statue->isVertical = true;
   play_to_clear();
   run_seconds(0.6f);
   Object* s = tower().statue.get();

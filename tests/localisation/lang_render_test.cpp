@@ -56,5 +56,30 @@ TEST_F(LangRenderTest, TheMainScreenInThreeScriptsAndTheChoiceWithTheCurrentOneM
   }
 }
 
+TEST_F(LangRenderTest, WrappedTextInKoreanAndChineseBreaksAsTheirTypesettersDo) {
+  // The first-run guide's card over a new player's first run: its text runs over two lines,
+  // Korean broken at a space, Chinese after a clause, neither leaving one character alone.
+  for (const char* locale : {"ko", "zh-Hans"}) {
+    dev.set_locale(locale);
+    load(5);
+    tap_at(open_field());
+    run_seconds(1.0f);
+    Image shot = shoot(std::string("lang-") + locale + ".png");
+    Object* card = control("game", "guide_card");
+    ASSERT_TRUE(card && card->active_in_hierarchy()) << locale;
+    const Rect r = card->find_child("tx")->get_component<rect_transform>()->screen_rect();
+    int inked_rows = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y_max()); ++y) {
+      bool ink = false;
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x_max()) && !ink; ++x) {
+        const color c = shot.pixel(x, kH - 1 - y);
+        ink = c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;  // the card's white text on its dark chip
+      }
+      inked_rows += ink;
+    }
+    EXPECT_GT(inked_rows, 50) << locale << ": the card's text is drawn on two lines";
+  }
+}
+
 }  // namespace
 }  // namespace unveil::testing

@@ -387,6 +387,9 @@ TEST(DeviceLocale, NumberFormatsByLanguageAndRegion) {
   d.set_locale("de_AT");
   EXPECT_EQ(d.system_language(), "German");
   EXPECT_EQ(d.number_format().decimal_separator, ",");
+  d.set_locale("pt_PT");  // the Brazilian texts, in Portugal's number format
+  EXPECT_EQ(d.system_language(), "Portuguese");
+  EXPECT_EQ(d.number_format().decimal_separator, ",");
 }
 
 }  // namespace

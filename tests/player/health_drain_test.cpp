@@ -106,6 +106,10 @@ TEST_F(HealthDrainTest, ReviveRestoresALiveRun) {
   EXPECT_FALSE(ui_manager::isOpen("game/over"));
   EXPECT_TRUE(p().hasCut()) << "a revive goes on with the same run";
   steps(50);
+  EXPECT_FLOAT_EQ(p().hp(), 1) << "the finger held from before the game over is let go";
+  up();
+  down();
+  steps(50);
   EXPECT_NEAR(p().hp(), 0.9f, 1e-4);
   g().giveUp();
   EXPECT_FALSE(p().hasCut()) << "the next run waits for its own first cut";

@@ -38,7 +38,7 @@ TEST_F(BladeTest, VerticalJumpOverHundredPixelsIsIgnoredForHeightOnly) {
   EXPECT_NEAR(blade().position().y, 100 * kFrame * 0.5f, 1e-5);
 }
 
-TEST_F(BladeTest, HeightPerPixelScalesWithFrameTime) {
+TEST_F(BladeTest, HeightPerPixelIsOneReferenceFramesWorthAtEveryFrameTime) {
   start_run();
   map::gapY = 0.45f;
   down();
@@ -46,7 +46,7 @@ TEST_F(BladeTest, HeightPerPixelScalesWithFrameTime) {
   const float at60 = blade().position().y;
   drag(0, -60, 1.0f / 120);
   EXPECT_NEAR(at60, -60 * 0.5f / 60, 1e-5);
-  EXPECT_NEAR(blade().position().y - at60, -60 * 0.5f / 120, 1e-5);
+  EXPECT_NEAR(blade().position().y - at60, -60 * 0.5f / 60, 1e-5);
 }
 
 TEST_F(BladeTest, HeightStaysWithinHalfAGapBelowAndOneAndAHalfAbove) {

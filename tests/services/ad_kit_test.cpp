@@ -1,4 +1,4 @@
-// The advertising kit on the simulated network: what a load answers and when, the frequency cap,
+// The advertising kit on the simulated network: what a load answers and when, the pacing,
 // the overlays a player sees and closes, the order of their events, the game held still while one
 // shows, and the player's road from game over through a watched advertisement back into play.
 #include <thread>
@@ -73,33 +73,62 @@ TEST_F(AdKitTest, ALoadAnswersAfterTheLatencyOnTheMainThreadWithTheNetworksOutco
   }
 }
 
-TEST_F(AdKitTest, TheNetworkCapsInterstitialsToOneAMinuteAndNoneInTheFirstMinute) {
+TEST_F(AdKitTest, InterstitialsWaitForThreeMinutesOfPlayThenComeOnceEveryThreeAndNotAfterARewarded) {
   NetworkSettings n = plain_network();
-  n.cap_start_seconds = 60;
-  n.cap_interval_seconds = 60;
+  n.interstitial_first_seconds = 180;
+  n.interstitial_interval_seconds = 180;
+  n.interstitial_after_rewarded_seconds = 60;
   make_kits(n);
   load();
   const std::string unit = service().interstitialAdUnitId;
-  struct Step {
-    float at;  // seconds since start (real time; the game's too until an advertisement shows)
-    bool ready;
+  auto ready = [&] { return sdk().is_ready(AdKind::interstitial, unit); };
+  // Frames until the pacing has counted `t` seconds of play (at most 10 minutes of frames).
+  auto play_until = [&](double t) {
+    for (int f = 0; f < 36000 && sdk().play_seconds() < t; ++f) run_frames(1);
+    ASSERT_GE(sdk().play_seconds(), t);
   };
-  // The first loads answer "no fill" and are retried after 2, 4, 8, 16, 32 s: the one at ~65 s fills.
-  for (const Step s : {Step{30, false}, Step{59, false}, Step{67, true}}) {
-    run_seconds(s.at - static_cast<float>(kits->network.now()));
-    EXPECT_EQ(sdk().is_ready(AdKind::interstitial, unit), s.ready) << "at " << s.at << " s";
-  }
+  auto watch = [&](AdKind kind, const std::string& id, float seconds) {
+    sdk().show(kind, id);
+    ASSERT_TRUE(sdk().showing());
+    run_seconds(seconds);
+    tap(in_overlay(sdk().overlay(), "bt_close"));
+    ASSERT_FALSE(sdk().showing());
+  };
+
+  play_until(170);
+  EXPECT_FALSE(ready()) << "the first three minutes of play see none";
+  time::set_time_scale(0);  // paused: the clock stands, and so does the play time
+  run_seconds(60);
+  time::set_time_scale(1);
+  EXPECT_LT(sdk().play_seconds(), 171);
+  play_until(181);
+  EXPECT_TRUE(ready());
   service().showInterstitialAd();
   ASSERT_TRUE(sdk().showing());
-  const double shown_at = kits->network.now();
   run_seconds(5.1f);
   tap(in_overlay(sdk().overlay(), "bt_close"));
-  ASSERT_FALSE(sdk().showing());
-  run_seconds(50);
-  EXPECT_FALSE(sdk().is_ready(AdKind::interstitial, unit)) << "under a minute after the last one";
-  run_seconds(static_cast<float>(shown_at + 60 + 40 - kits->network.now()));  // retries land within 64 s
-  EXPECT_TRUE(sdk().is_ready(AdKind::interstitial, unit));
-  EXPECT_TRUE(sdk().is_ready(AdKind::rewarded, service().rewardedAdUnitId)) << "rewarded advertisements are not capped";
+  const double first = sdk().interstitials_shown().at(0);
+
+  play_until(first + 170);
+  EXPECT_FALSE(ready()) << "under three minutes of play after the last one";
+  play_until(first + 181);
+  EXPECT_TRUE(ready());
+  EXPECT_TRUE(sdk().is_ready(AdKind::rewarded, service().rewardedAdUnitId)) << "rewarded advertisements are not paced";
+
+  watch(AdKind::rewarded, service().rewardedAdUnitId, 15.1f);
+  const double rewarded_at = sdk().play_seconds();
+  EXPECT_FALSE(ready()) << "not straight after a rewarded advertisement";
+  play_until(rewarded_at + 50);
+  EXPECT_FALSE(ready());
+  play_until(rewarded_at + 61);
+  EXPECT_TRUE(ready());
+
+  // The play time is the player's, kept across launches.
+  const double played = sdk().play_seconds();
+  make_kits(n);
+  run_frames(1);
+  EXPECT_NEAR(kits->ads.play_seconds(), played, 10.5);
+  EXPECT_EQ(store.get_int(NetworkAds::kLastInterstitialKey, -1), static_cast<int>(first));
 }
 
 TEST_F(AdKitTest, ShownAdvertisementsReportTheirEventsInOrderAndHoldTheGameStill) {
@@ -191,6 +220,7 @@ TEST_P(AdPlayerTest, GameOverThenAWatchedRewardedAdvertisementRevivesAndPlayGoes
   ASSERT_EQ(control("game/over", "bt_revive")->get_component<rewardIsReadyChecker>()->st(),
             rewardIsReadyChecker::state::ready);
 
+  ASSERT_TRUE(until_armed(control("game/over", "bt_revive")));
   tap_with(GetParam(), control("game/over", "bt_revive"));
   ASSERT_TRUE(sdk().showing());
   run_seconds(15.1f);
@@ -221,6 +251,7 @@ TEST_P(AdPlayerTest, ARunsReturnToMainShowsAnInterstitialThatThePlayerCloses) {
   ASSERT_TRUE(sdk().is_ready(AdKind::interstitial, service().interstitialAdUnitId));
   game_over();
   run_seconds(1.5f);
+  ASSERT_TRUE(until_armed(control("game/over", "bt_home")));
   tap_with(GetParam(), control("game/over", "bt_home"));
   run_frames(2);
   ASSERT_EQ(g().st_game(), game::en_game::main);

@@ -140,6 +140,7 @@ TEST_F(AdServiceTest, PressingReviveWithNothingLoadedOnlyRaisesTheFlagForFiveSec
   game_over();
   run_frames(1);
   ASSERT_EQ(checker().st(), rewardIsReadyChecker::state::loading);
+  ASSERT_TRUE(until_armed(control("game/over", "bt_revive")));
   tap(control("game/over", "bt_revive"));
   EXPECT_TRUE(service().wasTryShowAds);
   EXPECT_EQ(service().rewardCode, "");
@@ -187,6 +188,7 @@ TEST_F(AdServiceTest, GameOverThenAWatchedRewardedAdvertisementRevivesTheRun) {
   ASSERT_TRUE(ui_manager::isOpen("game/over"));
   ASSERT_EQ(checker().st(), rewardIsReadyChecker::state::ready);
 
+  ASSERT_TRUE(until_armed(control("game/over", "bt_revive")));
   tap(control("game/over", "bt_revive"));
   run_frames(1);
   EXPECT_EQ(sdk().shown(service().rewardedAdUnitId), 1);

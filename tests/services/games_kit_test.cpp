@@ -152,7 +152,8 @@ TEST_F(GamesKitTest, TheBoardShowsThePlayersBestAndRankAmongThisDevicesPlayers) 
   }
   tap(in_view("tab_achievements"));
   EXPECT_EQ(kit().view(), View::achievements);
-  EXPECT_EQ(text_of(in_view("empty")), "No achievements yet") << "the kit's settings define none";
+  EXPECT_EQ(text_of(in_view("summary")), "0 / 5") << "the game's five, none earned yet";
+  EXPECT_EQ(text_of(find_in(in_view("ach_first_clear"), "title")), "First Reveal");
   tap(in_view("tab_leaderboards"));
   ASSERT_EQ(kit().view(), View::leaderboards);
   EXPECT_EQ(text_of(in_view("summary")), "Best 450  \xc2\xb7  Rank #3");

@@ -73,59 +73,6 @@ class KitsLanguagesTest : public KitsTest {
     return seen;
   }
 
-  /// Opens every screen of the kits once and checks each.
-  void visit_every_screen(const std::string& lang) {
-    NetworkAds::Settings quick;
-    quick.interstitial_seconds = 0.5f;
-    quick.rewarded_seconds = 1;
-    kits->ads.set_settings(quick);
-    kits->ads.initialize([] {});
-    run_seconds(0.6f);
-    const std::string unit = "00000000000000b2";
-    for (AdKind kind : {AdKind::rewarded, AdKind::interstitial, AdKind::interstitial, AdKind::interstitial}) {
-      const std::string where = lang + (kind == AdKind::rewarded ? " rewarded ad" : " interstitial ad");
-      kits->ads.load(kind, unit);
-      run_seconds(0.6f);
-      ASSERT_TRUE(kits->ads.is_ready(kind, unit)) << where;
-      kits->ads.show(kind, unit);
-      run_frames(2);
-      EXPECT_GT(expect_localised(kits->ads.overlay(), where + " counting down"), 2);
-      run_seconds(1.1f);
-      expect_localised(kits->ads.overlay(), where + " at its end");
-      kits->ads.close();
-      run_frames(1);
-    }
-
-    kits->games.init_service();
-    run_frames(1);
-    expect_localised(kits->games.overlay(), lang + " sign-in");
-    kits->games.confirm_sign_in("  ");  // no name: the default player's
-    run_frames(1);
-    expect_localised(kits->games.overlay(), lang + " signing in");
-    run_seconds(0.6f);
-    ASSERT_TRUE(kits->games.is_service_initialized()) << lang;
-    kits->games.show_leaderboards();
-    run_frames(1);
-    expect_localised(kits->games.overlay(), lang + " leaderboards with no score");
-    kits->games.db().submit("Mika", "score", 1840);
-    kits->games.report_score(620, "score");
-    kits->games.show_leaderboard("score");
-    run_frames(1);
-    expect_localised(kits->games.overlay(), lang + " leaderboard");
-    kits->games.show_achievements();
-    run_frames(1);
-    expect_localised(kits->games.overlay(), lang + " achievements");
-    kits->games.close_view();
-
-    kits->started();
-    run_seconds(static_cast<float>(2 * kLatency) + 0.1f);
-    for (int card = 0; card < 2; ++card) {
-      ASSERT_NE(kits->offers.showing(), 0u) << lang << " offer card " << card;
-      expect_localised(kits->offers.overlay(), lang + " offer card " + kits->offers.name_of(kits->offers.showing()));
-      kits->offers.dismiss();
-      run_frames(1);
-    }
-  }
 };
 
 TEST_F(KitsLanguagesTest, EveryKitScreenReadsTheTableInTheLanguagesFontAndFits) {
@@ -136,7 +83,12 @@ TEST_F(KitsLanguagesTest, EveryKitScreenReadsTheTableInTheLanguagesFontAndFits) 
     make_kits(plain_network());
     load();
     ASSERT_EQ(localStr::languageNum, n);
-    visit_every_screen(std::string(localStr::language_code(n)));
+    visit_kit_screens(std::string(localStr::language_code(n)), [&](Object* overlay, const std::string& where) {
+      const int seen = expect_localised(overlay, where);
+      if (where.ends_with("counting down")) {
+        EXPECT_GT(seen, 2) << where;
+      }
+    });
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,31 +237,61 @@ TEST_F(SqliteStore, FolderThatCannotBeMadeFallsBackToMemory) {
   EXPECT_EQ(p->get_string("lang"), "x");
 }
 
-TEST_F(SqliteStore, FailedWriteIsLoggedWithTheKeyAndTheStoreGoesOn) {
+// A full disk: a file size limit stands in for it (writes past the limit fail as on a full disk).
+// What the player sees keeps moving, one line says so, and once there is room again the next write
+// saves everything held in memory, so a kill right after loses nothing.
+TEST_F(SqliteStore, AFullDiskKeepsValuesInMemoryAndSavesThemWhenThereIsRoom) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // A file size limit stands in for a full disk. Exit codes report what the child saw.
-    set_log_sink({});
-    bool logged_key = false;
-    set_log_sink([&](LogLevel, std::string_view line) {
-      logged_key = logged_key || line.find("'huge'") != std::string_view::npos;
-    });
+    // Exit codes report what the child saw.
+    int errors = 0, infos = 0;
+    set_log_sink([&](LogLevel level, std::string_view) { ++(level == LogLevel::error ? errors : infos); });
     auto p = SqlitePrefs::open(path_);
     p->set_int("small", 1);
     signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t used = static_cast<rlim_t>(std::max(fs::file_size(path_), fs::file_size(path_ + "-wal")));
+    rlimit full{used, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &full);
     p->set_string("huge", std::string(1 << 20, 'x'));
-    if (!logged_key) _exit(10);
-    if (p->has_key("huge")) _exit(11);
-    if (p->get_int("small") != 1) _exit(12);
-    _exit(0);
+    if (p->saving()) _exit(10);
+    for (int score = 1; score <= 200; ++score) {
+      p->set_int("bestScore", score);
+      if (p->get_int("bestScore") != score) _exit(11);
+    }
+    p->set_string("statue3", "1,0,1");
+    if (p->get_string("huge").size() != 1u << 20 || p->get_string("statue3") != "1,0,1") _exit(12);
+    if (errors != 1 || infos != 0) _exit(13);
+    rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &room);
+    p->set_int("bestStage", 9);
+    if (!p->saving() || errors != 1 || infos != 1) _exit(14);
+    kill(getpid(), SIGKILL);
+    _exit(15);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child exited with " << WEXITSTATUS(status);
+  auto p = SqlitePrefs::open(path_);
+  EXPECT_EQ(p->get_int("small"), 1);
+  EXPECT_EQ(p->get_int("bestScore"), 200);
+  EXPECT_EQ(p->get_int("bestStage"), 9);
+  EXPECT_EQ(p->get_string("statue3"), "1,0,1");
+  EXPECT_EQ(p->get_string("huge").size(), 1u << 20);
+}
+
+// The WAL is moved into the file often enough to stay a few tens of KB through a long session, so
+// a nearly full disk still has the room it needs.
+TEST_F(SqliteStore, TheWalStaysSmallThroughALongSession) {
+  auto p = SqlitePrefs::open(path_);
+  uintmax_t largest = 0;
+  std::error_code ec;  // a browser's store has no WAL at all
+  for (int i = 1; i <= 3000; ++i) {
+    p->set_int("bestScore", i);
+    if (i % 7 == 0) p->set_string("statue" + std::to_string(i % 40), std::to_string(i) + ",0," + std::to_string(i));
+    if (const uintmax_t n = fs::file_size(path_ + "-wal", ec); !ec) largest = std::max(largest, n);
+  }
+  EXPECT_LE(largest, 96u * 1024u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,57 @@ TEST_F(ProgramStore, TheLockIsTheFoldersAloneAndEndsWithItsHolder) {
   EXPECT_EQ(DataFolderLock(b).state(), DataFolderLock::State::held);
   first.reset();
   EXPECT_EQ(DataFolderLock(a).state(), DataFolderLock::State::held);
+}
+
+// The player's folder exists and holds their records: an autoplay still makes and moves nothing there
+// (the games kit's file included).
+TEST_F(ProgramStore, AutoplayLeavesAnExistingPlayersFolderAsItIs) {
+  const fs::path xdg = dir_ / "xdg", folder = xdg / "unveil";
+  fs::create_directories(folder);
+  std::ofstream(folder / "games_kit.db") << "somebody's bytes, not a database";
+  const ProgramRun r = run_program({"--headless", "--autoplay", "--seed", "1", "--frames", "3"}, {"XDG_DATA_HOME=" + xdg.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"games_kit.db"});
+}
+
+// A lock on a file in the folder is beaten by deleting the file; the folder's own lock is not.
+TEST_F(ProgramStore, DeletingFilesInTheFolderDoesNotLetASecondCopyIn) {
+  const std::string data = (dir_ / "data").string();
+  DataFolderLock first(data);
+  ASSERT_EQ(first.state(), DataFolderLock::State::held);
+  for (const auto& e : fs::directory_iterator(data)) fs::remove_all(e.path());
+  EXPECT_EQ(DataFolderLock(data).state(), DataFolderLock::State::taken);
+  const ProgramRun second = run_program({"--headless", "--frames", "1", "--data-dir", data});
+  EXPECT_EQ(second.status, 1) << second.err;
+}
+
+// Options that name nothing usable stop the program with a message and status 2.
+TEST_F(ProgramStore, UnusableNamesStopTheProgramWithAMessage) {
+  const std::string file = (dir_ / "a-file").string();
+  std::ofstream(file) << "x";
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  std::string many_subtags = "en";  // each subtag well formed, the whole far too long
+  for (int i = 0; i < 2000; ++i) many_subtags += "-abcd";
+  const Case cases[] = {
+      {{"--screenshot", ""}, "--screenshot wants a file name"},
+      {{"--data-dir", file}, "names a file, not a folder"},
+      {{"--lang", "en-" + std::string(10000, 'a')}, "(10003 characters)"},
+      {{"--lang", many_subtags}, "(10002 characters)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun r = run_program(args);
+    EXPECT_EQ(r.status, 2) << c.says << ": " << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 2000u) << "the message quotes a long value cut short";
+  }
+  EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The player's records under faults: stores that cannot be read or written are used from memory and
 // never moved; damaged ones are moved aside exactly as found; numbers at the limits of 32 bits.
 #include <grp.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,8 @@
 namespace unveil {
 namespace {
 namespace fs = std::filesystem;
+
+sqlite3* g_holder = nullptr;  // a connection of another program, for the lock case
 
 // Root reads and writes every file whatever its mode, so the permission cases run in a child that
 // gives up root's rights first.
@@ -63,6 +66,8 @@ class StoreFolder : public ::testing::Test {
     set_log_quiet(true);
   }
   void TearDown() override {
+    sqlite3_close_v2(g_holder);
+    g_holder = nullptr;
     chmod(dir_.c_str(), 0700);
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir_, ec)) chmod(e.path().c_str(), 0700);
@@ -185,7 +190,7 @@ TEST_P(StoreFault, KeepsThePlayersFileAndStartsFromWhatCanBeRead) {
 
   ASSERT_EQ(o.log.size(), 1u) << "one message, naming the store";
   EXPECT_NE(o.log[0].find(path_), std::string::npos) << o.log[0];
-  EXPECT_NE(o.log[0].find(f.message), std::string::npos) << o.log[0];
+  EXPECT_NE(o.log[0].find(f.message), std::string::npos) << o.log[0] << " (wanted: " << f.message << ")";
   if (f.outcome == Fault::moved_aside) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_TRUE(read_all(moved[0]) == before) << "moved aside exactly as it was found";
@@ -200,6 +205,52 @@ TEST_P(StoreFault, KeepsThePlayersFileAndStartsFromWhatCanBeRead) {
 
 void cut_last_byte(const std::string& p, const fs::path&) { fs::resize_file(p, fs::file_size(p) - 1); }
 
+// One changed byte in the key index (a key's copy there), every row of the table untouched: of the
+// key's two copies in the file, the one whose change leaves the table's row whole.
+void damage_key_index(const std::string& p, const fs::path&) {
+  const std::string original = read_all(p);
+  for (size_t at = original.find("bestScore"); at != std::string::npos; at = original.find("bestScore", at + 1)) {
+    std::string bytes = original;
+    bytes[at + 8] = 'f';
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT (SELECT count(*) FROM prefs NOT INDEXED WHERE key = 'bestScore' AND int_value = 1234),"
+                       " (SELECT integrity_check FROM pragma_integrity_check)",
+                       -1, &st, nullptr);
+    const bool index_only = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1 &&
+                            std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) != "ok";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    fs::remove(p + "-shm");  // the reader's, not the store's
+    fs::remove(p + "-wal");
+    if (index_only) return;
+  }
+  FAIL() << "no copy of the key lies in the index alone";
+}
+
+void leave_wal_in_read_only_folder(const std::string& p, const fs::path& d) {
+  const pid_t child = fork();
+  if (child == 0) {
+    auto store = SqlitePrefs::open(p);
+    store->set_int("bestScore", 1234);  // the value it holds, written again into a new WAL
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(fs::exists(p + "-wal"));
+  if (geteuid() == 0) ASSERT_EQ(lchown((p + "-wal").c_str(), kUnprivileged, kUnprivileged), 0);
+  chmod(d.c_str(), 0555);
+}
+
+// Another program in the middle of a write: its lock outlasts the open.
+void hold_write_lock(const std::string& p, const fs::path&) {
+  ASSERT_EQ(sqlite3_open(p.c_str(), &g_holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(g_holder, "BEGIN IMMEDIATE; UPDATE prefs SET kind = kind WHERE key = 'bestStage'", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StoreFault,
     ::testing::Values(
@@ -212,7 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The store keeps the WAL's index in memory (one process per folder), so it needs no -shm.
         Fault{"shm_is_a_folder", [](const std::string& p, const fs::path&) { fs::create_directory(p + "-shm"); },
               Fault::works, true, ""},
-        Fault{"one_byte_cut", cut_last_byte, Fault::moved_aside, false, "integrity check"},
+        // The rows before the cut still read: the new store starts from them.
+        Fault{"one_byte_cut", cut_last_byte, Fault::moved_aside, true, "integrity check"},
+        Fault{"index_only_damage", damage_key_index, Fault::moved_aside, true, "kept the 42 rows"},
+        Fault{"one_byte_store", [](const std::string& p, const fs::path&) { std::ofstream(p, std::ios::binary | std::ios::trunc) << 'x'; },
+              Fault::moved_aside, false, "1 bytes long"},
+        // What a newer version may add: a column and a table of its own.
+        Fault{"newer_version",
+              [](const std::string& p, const fs::path&) {
+                exec_sql(p, "ALTER TABLE prefs ADD COLUMN synced INTEGER DEFAULT 5; CREATE TABLE quests (id TEXT PRIMARY KEY)");
+              },
+              Fault::works, true, ""},
+        Fault{"locked_by_another_program", hold_write_lock, Fault::in_memory, true, "stored values"},
+        // A WAL left by a killed run in a folder that takes no new files: the log names the folder's
+        // refusal, not the missing -shm SQLite tried last.
+        Fault{"read_only_folder_with_a_wal", leave_wal_in_read_only_folder, Fault::in_memory, true,
+              "refuses new files: Permission denied"},
         Fault{"wrong_schema",
               [](const std::string& p, const fs::path&) {
                 fs::remove(p);
@@ -250,6 +316,51 @@ TEST_F(StoreFolder, IntegersBeyond32BitsReadAsTheDefaultAndAreReported) {
       EXPECT_NE(log[0].find(c.stored), std::string::npos) << log[0];
     }
   }
+}
+
+// A store a newer version wrote: a column and a table of its own, and values of a kind or a type
+// this version does not know. What we know is read, the rest is kept as it is in the file through
+// our writes, and each value we cannot read is logged once.
+TEST_F(StoreFolder, ANewerVersionsStoreKeepsWhatThisVersionCannotRead) {
+  exec_sql(path_,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT,"
+           " synced INTEGER); CREATE TABLE quests (id TEXT PRIMARY KEY, done INTEGER);"
+           "INSERT INTO prefs VALUES ('bestStage', 0, 60, NULL, 11), ('medal', 7, 3, NULL, 12), ('bestScore', 0, NULL, 'abc', 13);"
+           "INSERT INTO quests VALUES ('q1', 1)");
+  auto rows = [&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT key || ':' || kind || ':' || quote(int_value) || ':' || quote(text_value) || ':' || ifnull(synced, '') FROM prefs"
+                       " UNION ALL SELECT id || ':' || done FROM quests ORDER BY 1",
+                       -1, &st, nullptr);
+    std::vector<std::string> out;
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  };
+  std::vector<std::string> log;
+  set_log_sink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+  {
+    auto p = SqlitePrefs::open(path_);
+    EXPECT_TRUE(p->persistent());
+    EXPECT_EQ(p->get_int("bestStage", 1), 60) << "the player's stage is kept";
+    EXPECT_EQ(p->get_int("medal", -1), -1);
+    EXPECT_EQ(p->get_int("bestScore", -1), -1);
+    p->set_int("bestStage", 61);
+    p->set_int("bestStage", 62);
+    p->set_string("lang", "ja");
+  }
+  set_log_sink({});
+  ASSERT_EQ(log.size(), 2u) << "one line for each value that cannot be read";
+  EXPECT_NE(log[0].find("'medal'"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("kind 7"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("'bestScore'"), std::string::npos) << log[1];
+  EXPECT_EQ(rows(), (std::vector<std::string>{"bestScore:0:NULL:'abc':13", "bestStage:0:62:NULL:11", "lang:1:NULL:'ja':",
+                                              "medal:7:3:NULL:12", "q1:1"}));
+  EXPECT_TRUE(moved_aside().empty());
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(EndToEndTest, FromStartThroughGameOverAndAClearToTheNextStage) {
   ASSERT_TRUE(run_until([&] { return control("game/over", "bt_home")->active_in_hierarchy(); }, 2));
   for (const Touch& t : input::touches()) input::queue_pointer_up(t.finger_id, t.position);
   run_frames(1);
+  ASSERT_TRUE(until_armed(control("game/over", "bt_home")));
   tap(control("game/over", "bt_home"));
   ASSERT_EQ(g().st_game(), game::en_game::main);
   EXPECT_TRUE(ui_manager::isOpen("main"));

@@ -33,6 +33,14 @@ class ScreensTest : public GameSceneTest {
   }
   static vec2 centre(Object* o) { return o->get_component<rect_transform>()->screen_rect().center(); }
 
+  /// Runs frames until the button `o` takes presses (it has been shown for its arm_seconds), at
+  /// most 2 s of frames; true once it does.
+  bool until_armed(Object* o) {
+    button* b = o ? o->get_component<button>() : nullptr;
+    for (int f = 0; b && f < 120 && !(o->active_in_hierarchy() && b->armed()); ++f) run_frames(1);
+    return b && o->active_in_hierarchy() && b->armed();
+  }
+
   /// A press and, a frame later, a release on the middle of `o`.
   void tap(Object* o) { tap_at(centre(o)); }
   void tap_at(vec2 p) {

@@ -1,6 +1,7 @@
 // Frame time in headless Chromium: 20 s of autoplay, timed at every requestAnimationFrame
 // callback (the program's whole frame). Prints one JSON line; SHOT=FILE.png also saves a picture.
-// node tools/web/frames.js [SITE_DIR] [SECONDS]
+// node tools/web/frames.js [SITE_DIR] [SECONDS]; DPR=1 for a screen of 1 device pixel per CSS
+// pixel (3 otherwise), RENDER_SCALE=S to pass --render-scale S.
 'use strict';
 const path = require('path');
 const { open, waitFor } = require('./browser');
@@ -26,7 +27,11 @@ function percentile(v, p) {
         if (f.on) { f.starts.push(t0); f.work.push(performance.now() - t0); }
       });
     });
-    await page.goto(s.url + '?autoplay&seed=1', { waitUntil: 'load' });
+    if (process.env.DPR) {
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: Number(process.env.DPR), isMobile: true, hasTouch: true });
+    }
+    const scale = process.env.RENDER_SCALE ? '&render-scale=' + process.env.RENDER_SCALE : '';
+    await page.goto(s.url + '?autoplay&seed=1' + scale, { waitUntil: 'load' });
     await waitFor(page, 'a run', (r) => r.st_game === 'game');
     await page.evaluate(() => { window.__frames.on = true; });
     await new Promise((r) => setTimeout(r, seconds * 500));

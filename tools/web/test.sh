@@ -24,6 +24,9 @@ trap 'rm -rf "$run_tmp"' EXIT
 
 echo "web test: the page in headless Chromium"
 node tools/web/test.js "$dir/site"
+
+echo "web test: saves under kills"
+node tools/web/test_saves.js "$dir/site" "${UNVEIL_SAVE_KILLS:-6}"
 echo "web test: the CJK faces in headless Chromium"
 node tools/web/test_faces.js "$dir/site"
 echo "web test: installed, offline, and a new build"

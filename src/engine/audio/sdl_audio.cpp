@@ -1,17 +1,21 @@
 #include "engine/audio/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/audio/audio_names.h"
+#include "engine/audio/mixer_library.h"
 #include "platform/log.h"
 
 namespace unveil {
 namespace {
+// The mixer, loaded by the first constructor; every call below is made while the device is open.
+const audio_detail::MixerLibrary* g_mix = nullptr;
+const audio_detail::MixerLibrary& mix() { return *g_mix; }
+
 constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 1024;  // ~23 ms of latency at 44.1 kHz
 // Enough for a music loop and ten cuts a second of ~90 ms each, with room to spare; grown on demand.
@@ -30,41 +34,46 @@ void tell_silent(const std::string& why) {
 // clock reads 0 for the first millisecond after start-up (and once every 49 days), so step past it.
 void hold(int channel) {
   if (SDL_GetTicks() == 0) SDL_Delay(1);
-  Mix_Pause(channel);
+  mix().Pause(channel);
 }
 
 int mix_volume(float gain) { return static_cast<int>(audio_detail::clamp_gain(gain) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
 SdlAudio::SdlAudio() {
+  std::string why;
+  if (!g_mix && !(g_mix = audio_detail::mixer_library(&why))) {
+    tell_silent(why);
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tell_silent(SDL_GetError());
     return;
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
+  mix().Init(MIX_INIT_OGG);
+  if (mix().OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
     tell_silent(Mix_GetError());
-    Mix_Quit();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
   Uint16 format = 0;
   int out_channels = 0;
-  Mix_QuerySpec(&frequency_, &format, &out_channels);
-  channel_serial_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+  mix().QuerySpec(&frequency_, &format, &out_channels);
+  channel_serial_.assign(static_cast<size_t>(mix().AllocateChannels(kFirstChannels)), 0);
   channel_use_.assign(channel_serial_.size(), ChannelUse{});
 }
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix().HaltChannel(-1);
   for (Mix_Chunk* c : chunks_)
-    if (c) Mix_FreeChunk(c);
+    if (c) mix().FreeChunk(c);
   for (auto& [key, p] : pitched_)
-    if (p.chunk) Mix_FreeChunk(p.chunk);
-  Mix_CloseAudio();
-  Mix_Quit();
+    if (p.chunk) mix().FreeChunk(p.chunk);
+  mix().CloseAudio();
+  mix().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -85,7 +94,7 @@ Mix_Chunk* SdlAudio::chunk(ClipId c) {
     clip_tried_[c.index] = 1;
     std::string path = audio_detail::clip_path(*name);
     if (!path.empty()) {
-      chunks_[c.index] = Mix_LoadWAV(path.c_str());
+      chunks_[c.index] = mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
       if (!chunks_[c.index])
         log_warning("audio: cannot read clip file " + path + " (" + Mix_GetError() + "); the clip \"" + *name +
                     "\" is silent");
@@ -180,18 +189,18 @@ float SdlAudio::gain_of(const Source& src) const { return src.volume * (src.outp
 // (a held channel counts as playing, so the mixer never hands it to another voice).
 bool SdlAudio::alive(const Voice& v) const {
   return open_ && v.channel >= 0 && static_cast<size_t>(v.channel) < channel_serial_.size() &&
-         channel_serial_[static_cast<size_t>(v.channel)] == v.serial && Mix_Playing(v.channel) != 0;
+         channel_serial_[static_cast<size_t>(v.channel)] == v.serial && mix().Playing(v.channel) != 0;
 }
 
 int SdlAudio::free_channel() {
   for (size_t i = 0; i < channel_serial_.size(); ++i)
-    if (Mix_Playing(static_cast<int>(i)) == 0) return static_cast<int>(i);
+    if (mix().Playing(static_cast<int>(i)) == 0) return static_cast<int>(i);
   int have = static_cast<int>(channel_serial_.size());
   if (have >= kMaxChannels) {
     log_warning_once("audio: every mixer channel is busy; a sound was dropped");
     return -1;
   }
-  channel_serial_.resize(static_cast<size_t>(Mix_AllocateChannels(have * 2)), 0);
+  channel_serial_.resize(static_cast<size_t>(mix().AllocateChannels(have * 2)), 0);
   channel_use_.resize(channel_serial_.size(), ChannelUse{});
   return have < static_cast<int>(channel_serial_.size()) ? have : -1;
 }
@@ -205,8 +214,8 @@ SdlAudio::Voice SdlAudio::start(Mix_Chunk* ch, bool loop, float gain, float scal
   // Under the pause the voice starts muted and is held at once, so the mixer thread cannot let a
   // few milliseconds of it through between the two calls. Otherwise it starts silent too, and
   // the limiter gives it its volume before the mixer reads it.
-  Mix_Volume(c, 0);
-  if (Mix_PlayChannel(c, ch, loop ? -1 : 0) < 0) {
+  mix().Volume(c, 0);
+  if (mix().PlayChannelTimed(c, ch, loop ? -1 : 0, -1) < 0) {
     log_warning_once(std::string("audio: cannot start a sound (") + Mix_GetError() + ")");
     return v;
   }
@@ -229,21 +238,21 @@ void SdlAudio::relimit() {
     if (group_limits_[g] <= 0) continue;
     float mine = 0, others = 0;
     for (size_t i = 0; i < n; ++i) {
-      if (Mix_Playing(static_cast<int>(i)) == 0) continue;
+      if (mix().Playing(static_cast<int>(i)) == 0) continue;
       const ChannelUse& u = channel_use_[i];
       (u.group.index == g ? mine : others) += u.peak * u.gain;
     }
     if (mine > 0) factor[g] = std::clamp((group_limits_[g] - others) / mine, 0.0f, 1.0f);
   }
   for (size_t i = 0; i < n; ++i) {
-    if (Mix_Playing(static_cast<int>(i)) == 0) continue;
+    if (mix().Playing(static_cast<int>(i)) == 0) continue;
     const ChannelUse& u = channel_use_[i];
     if (limit_of(u.group) > 0) {
       // Rounded down, so the sum the mixer makes stays under the ceiling.
       float g = audio_detail::clamp_gain(u.gain * factor[u.group.index]);
-      Mix_Volume(static_cast<int>(i), static_cast<int>(std::floor(g * MIX_MAX_VOLUME)));
+      mix().Volume(static_cast<int>(i), static_cast<int>(std::floor(g * MIX_MAX_VOLUME)));
     } else {
-      Mix_Volume(static_cast<int>(i), mix_volume(u.gain));
+      mix().Volume(static_cast<int>(i), mix_volume(u.gain));
     }
   }
 }
@@ -255,7 +264,7 @@ float SdlAudio::clip_peak(ClipId c) {
   if (peaks_[c.index] < 0) {
     Uint16 format = 0;
     int freq = 0, channels = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    mix().QuerySpec(&freq, &format, &channels);
     float peak = 1.0f;  // a format not measured here counts as full scale
     if (format == AUDIO_S16SYS) {
       const auto* s = reinterpret_cast<const int16_t*>(ch->abuf);
@@ -277,7 +286,7 @@ Mix_Chunk* SdlAudio::pitched(ClipId c, float pitch) {
   Pitched& p = pitched_[key];
   Uint16 format = 0;
   int freq = 0, channels = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
+  mix().QuerySpec(&freq, &format, &channels);
   if (format != AUDIO_S16SYS || channels <= 0) return base;
   // Linear interpolation between the decoded frames: never louder than the original's peak.
   const auto* in = reinterpret_cast<const int16_t*>(base->abuf);
@@ -295,12 +304,12 @@ Mix_Chunk* SdlAudio::pitched(ClipId c, float pitch) {
       p.samples[f * channels + k] = static_cast<int16_t>(std::lround(a + (b - a) * t));
     }
   }
-  p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()), static_cast<Uint32>(p.samples.size() * 2));
+  p.chunk = mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()), static_cast<Uint32>(p.samples.size() * 2));
   return p.chunk ? p.chunk : base;
 }
 
 void SdlAudio::halt(Voice& v) {
-  if (alive(v)) Mix_HaltChannel(v.channel);
+  if (alive(v)) mix().HaltChannel(v.channel);
   v = Voice{};
 }
 
@@ -381,7 +390,7 @@ void SdlAudio::set_paused(bool paused) {
   paused_ = paused;
   if (!open_) return;
   if (paused) hold(-1);
-  else Mix_Resume(-1);
+  else mix().Resume(-1);
 }
 
 }  // namespace unveil

@@ -1,32 +1,34 @@
 #include "platform/handle.h"
 
-#include <vector>
+#include <cstdlib>
 
 namespace unveil {
+namespace detail {
+constinit HandleTable handle_table;
+}  // namespace detail
+
 namespace {
-// Slot 0 is never used, so a zero HandleId is null.
-struct Slot {
-  Handled* target = nullptr;
-  uint32_t generation = 1;
-};
-struct Table {
-  std::vector<Slot> slots{Slot{}};
-  std::vector<uint32_t> free;
-};
-Table& table() {
-  static Table t;
-  return t;
+using detail::handle_table;
+
+template <class T>
+void grow(T*& data, uint32_t& capacity) {
+  uint32_t n = capacity ? capacity * 2 : 1024;
+  auto* p = static_cast<T*>(std::realloc(static_cast<void*>(data), sizeof(T) * n));
+  if (!p) std::abort();  // out of memory, as operator new would end it
+  data = p;
+  capacity = n;
 }
 
 HandleId acquire(Handled* h) {
-  Table& t = table();
+  detail::HandleTable& t = handle_table;
   uint32_t index;
-  if (!t.free.empty()) {
-    index = t.free.back();
-    t.free.pop_back();
+  if (t.free_count) {
+    index = t.free[--t.free_count];
   } else {
-    index = static_cast<uint32_t>(t.slots.size());
-    t.slots.push_back({});
+    if (t.size == 0) t.size = 1;  // slot 0: a zero HandleId is null
+    if (t.size >= t.capacity) grow(t.slots, t.capacity);
+    index = t.size++;
+    t.slots[index] = {};
   }
   t.slots[index].target = h;
   return {index, t.slots[index].generation};
@@ -37,21 +39,12 @@ Handled::Handled() : handle_(acquire(this)) {}
 Handled::Handled(const Handled&) : handle_(acquire(this)) {}
 
 Handled::~Handled() {
-  Table& t = table();
-  Slot& s = t.slots[handle_.index];
+  detail::HandleTable& t = handle_table;
+  detail::HandleSlot& s = t.slots[handle_.index];
   s.target = nullptr;
   ++s.generation;
-  t.free.push_back(handle_.index);
+  if (t.free_count == t.free_capacity) grow(t.free, t.free_capacity);
+  t.free[t.free_count++] = handle_.index;
 }
-
-namespace detail {
-Handled* resolve_handle(HandleId id) {
-  if (!id.index) return nullptr;
-  Table& t = table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.target : nullptr;
-}
-}  // namespace detail
 
 }  // namespace unveil

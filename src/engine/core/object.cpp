@@ -44,16 +44,26 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
     set_rotation(wr);
     vec3 ps = parent_ ? parent_->lossy_scale() : vec3::one();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    placement_.local_scale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    set_local_scale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   refresh_hierarchy_activity();
   if (!is_template_) World::get().sync_tree(*this);
 }
 
-mat4 Object::local_to_world() const {
-  mat4 m = placement_.local_matrix();
-  for (const Object* p = parent_; p; p = p->parent_) m = p->placement_.local_matrix() * m;
-  return m;
+void Object::mark_stale() {
+  world_stale_ = true;
+  for (auto& ch : children_) ch->moved();
+}
+
+void Object::refresh_world() const {
+  if (parent_) {
+    world_matrix_ = parent_->local_to_world() * local_matrix();
+    world_rotation_ = parent_->rotation() * placement_.local_rotation;
+  } else {
+    world_matrix_ = local_matrix();
+    world_rotation_ = placement_.local_rotation;
+  }
+  world_stale_ = false;
 }
 
 vec3 Object::position() const {
@@ -61,17 +71,16 @@ vec3 Object::position() const {
 }
 
 void Object::set_position(vec3 p) {
-  placement_.local_position = parent_ ? parent_->local_to_world().inverse().transform_point(p) : p;
+  set_local_position(parent_ ? parent_->local_to_world().inverse().transform_point(p) : p);
 }
 
 quat Object::rotation() const {
-  quat q = placement_.local_rotation;
-  for (const Object* p = parent_; p; p = p->parent_) q = p->placement_.local_rotation * q;
-  return q;
+  if (world_stale_) refresh_world();
+  return world_rotation_;
 }
 
 void Object::set_rotation(quat q) {
-  placement_.local_rotation = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+  set_local_rotation(parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized());
 }
 
 void Object::rotate_world(vec3 degrees) { set_rotation((quat::euler(degrees) * rotation()).normalized()); }

@@ -49,6 +49,15 @@ void World::attach(Object& obj, std::unique_ptr<Component> c) {
   raw->registered_ = true;
   raw->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(raw);
+  unsigned phases = raw->phases();
+  if (phases & Component::kUpdatePhase) {
+    raw->update_slot_ = static_cast<uint32_t>(updates_.size());
+    updates_.push_back(raw);
+  }
+  if (phases & Component::kFixedUpdatePhase) {
+    raw->fixed_slot_ = static_cast<uint32_t>(fixed_updates_.size());
+    fixed_updates_.push_back(raw);
+  }
   sync(*raw);
 }
 
@@ -56,6 +65,9 @@ void World::forget(Component& c) {
   stop_sequences_of(c);
   if (c.registered_) {
     components_[c.slot_] = nullptr;
+    if (c.update_slot_ != UINT32_MAX) updates_[c.update_slot_] = nullptr;
+    if (c.fixed_slot_ != UINT32_MAX) fixed_updates_[c.fixed_slot_] = nullptr;
+    c.update_slot_ = c.fixed_slot_ = UINT32_MAX;
     ++free_components_;
     c.registered_ = false;
   }
@@ -114,6 +126,7 @@ void World::reparent(Object& obj, Object* new_parent) {
   take(obj.parent_ ? obj.parent_->children_ : (obj.is_template_ ? templates_ : roots_));
   if (!owned) return;
   obj.parent_ = new_parent;
+  obj.mark_stale();
   if (new_parent) new_parent->children_.push_back(std::move(owned));
   else (obj.is_template_ ? templates_ : roots_).push_back(std::move(owned));
 }
@@ -252,6 +265,17 @@ void World::sweep() {
       }
     components_.resize(j);
     free_components_ = 0;
+    auto compact = [](std::vector<Component*>& list, uint32_t Component::*slot) {
+      size_t k = 0;
+      for (Component* c : list)
+        if (c) {
+          c->*slot = static_cast<uint32_t>(k);
+          list[k++] = c;
+        }
+      list.resize(k);
+    };
+    compact(updates_, &Component::update_slot_);
+    compact(fixed_updates_, &Component::fixed_slot_);
   }
 }
 
@@ -307,9 +331,9 @@ void World::run_starts() {
 
 void World::run_fixed_step() {
   in_fixed_ = true;
-  size_t n = components_.size();
+  size_t n = fixed_updates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = fixed_updates_[i];
     if (c && c->started_ && c->enable_notified_) c->fixed_update();
   }
   if (hooks_.physics_step) hooks_.physics_step(time::kFixedStep);
@@ -317,9 +341,9 @@ void World::run_fixed_step() {
 }
 
 void World::run_updates() {
-  size_t n = components_.size();
+  size_t n = updates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updates_[i];
     if (c && c->started_ && c->enable_notified_) c->update();
   }
 }
@@ -372,6 +396,8 @@ void World::reset() {
   pending_start_.clear();
   templates_.clear();
   components_.clear();
+  updates_.clear();
+  fixed_updates_.clear();
   free_components_ = 0;
   suspend_ = 0;
   hooks_ = {};

@@ -132,6 +132,8 @@ class World {
   std::vector<std::unique_ptr<Object>> templates_;
   std::vector<Component*> components_;
   size_t free_components_ = 0;
+  // The components with update / fixed_update work, in attach order (null: forgotten).
+  std::vector<Component*> updates_, fixed_updates_;
   std::vector<Ref<Component>> pending_start_;
   std::vector<Ref<Object>> destroy_queue_;
   std::vector<Running> sequences_;

@@ -22,11 +22,11 @@ BoxPlacement box_in_frame(const BoxCollider& box, const Object& frame) {
   if (o == &frame) return {scale(box.center, frame_scale), quat{}, half_extents(box, frame_scale)};
   // Compose the local placements from the box's object up to the frame (exclusive): the result is
   // in the frame's scaled local space, which the frame's world scale then brings to world units.
-  mat4 m = mat4::trs(o->local_position(), o->local_rotation(), o->local_scale());
+  mat4 m = o->local_matrix();
   quat r = o->local_rotation();
   vec3 s = o->local_scale();
   for (const Object* p = o->parent(); p && p != &frame; p = p->parent()) {
-    m = mat4::trs(p->local_position(), p->local_rotation(), p->local_scale()) * m;
+    m = p->local_matrix() * m;
     r = p->local_rotation() * r;
     s = scale(s, p->local_scale());
   }

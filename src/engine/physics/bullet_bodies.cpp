@@ -49,6 +49,7 @@ int body_layer(BulletScene& s, const BulletScene::Body& b) {
 // A body without solid volumes has nothing to touch: it stays out of the broadphase, where a
 // falling one would cost a tree query at every step, and is integrated on its own.
 void BulletScene::place_body(Body& b, uint32_t id) {
+  drop_from_group(b);
   if (b.in_world) world.removeRigidBody(b.rb.get());
   b.filter = body_filter(b);
   b.layer = body_layer(*this, b);
@@ -159,8 +160,12 @@ void BulletScene::sync_body(Body& b, uint32_t id) {
     Volume* v = volume(b.solids[i]);
     if (i >= b.solid_places.size() || !v || !(box_in_frame(*v->box, o) == b.solid_places[i])) b.shape_dirty = true;
   }
-  if (b.shape_dirty) refresh_shape(b, id);
-  else if (needs_placing(b)) place_body(b, id);
+  if (b.shape_dirty) {
+    drop_from_group(b);
+    refresh_shape(b, id);
+  }
+  if (b.kinematic && carry(b)) return;
+  if (needs_placing(b)) place_body(b, id);
 
   if (b.kinematic) {
     b.rb->setWorldTransform(transform_from_object(b));

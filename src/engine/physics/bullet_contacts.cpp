@@ -41,11 +41,13 @@ void BulletScene::collect_contacts() {
       if (!a_trigger) std::swap(va, vb);  // the trigger first
       uint64_t key = (uint64_t{std::min(va, vb)} << 32) | std::max(va, vb);
       if (!seen.insert(key).second) continue;
-      Volume* ta = volume(va);
-      Volume* tb = volume(vb);
-      if (ta && tb) contacts.push_back({ta->comp, tb->comp});
+      if (volume(va) && volume(vb)) ordered.push_back({(uint64_t{va} << 32) | vb});
     }
   }
+  // In volume order: which block a step cuts first then does not hang on Bullet's pair order.
+  std::sort(ordered.begin(), ordered.end());
+  for (uint64_t k : ordered) contacts.push_back({volume(uint32_t(k >> 32))->comp, volume(uint32_t(k))->comp});
+  ordered.clear();
 }
 
 }  // namespace unveil

@@ -12,6 +12,8 @@ BulletScene::BulletScene() {
 }
 
 BulletScene::~BulletScene() {
+  for (auto& g : groups)
+    if (g->members) world.removeRigidBody(g->rb.get());
   for (auto& b : bodies) {
     if (!b) continue;
     if (b->in_world) world.removeRigidBody(b->rb.get());

@@ -32,6 +32,14 @@ inline constexpr Filter kDynamicSolid{btBroadphaseProxy::DefaultFilter, btBroadp
 inline constexpr Filter kTrigger{btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter};
 
 struct BulletScene {
+  /// Bullet's default pools hold 4096 manifolds and algorithms (4 MB); a scene of ours touches a
+  /// few dozen pairs at once, and a full pool only falls back to the heap.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
   struct Body {
     Ref<Rigidbody> comp;
     std::unique_ptr<btCompoundShape> shape;
@@ -50,6 +58,21 @@ struct BulletScene {
     quat written_rotation;
     float mass = 1, drag = -1, angular_drag = -1;
     vec3 gravity{1e30f, 0, 0};  // as given to Bullet; the odd value forces the first update
+    uint32_t group = 0;          // carried by that group (its own body then stays out of the world)
+    vec3 carried_position;       // local placement when it joined the group
+    quat carried_rotation;
+  };
+  /// Kinematic bodies that sit still under one parent object (the turning ring under its tower):
+  /// one kinematic compound that follows the parent, so a turn moves one broadphase entry, not one
+  /// per body. Compound child i names its volume by the shape's user index, as a body's does.
+  struct Group {
+    Ref<Object> parent;
+    int layer = 0;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<SimBody> rb;
+    size_t members = 0;
+    bool parent_ok = false;     // the parent can carry bodies (checked once per step)
+    bool bounds_stale = false;  // a child left: the compound's bounds are recomputed before the step
   };
   struct Volume {
     Ref<Collider> comp;
@@ -67,7 +90,7 @@ struct BulletScene {
 
   // Declaration order is destruction order in reverse: the world goes before what it uses, and
   // the records (declared after it) before the world.
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -78,6 +101,7 @@ struct BulletScene {
   std::vector<uint32_t> free_bodies;
   std::vector<std::unique_ptr<Volume>> volumes;
   std::vector<uint32_t> free_volumes;
+  std::vector<std::unique_ptr<Group>> groups;
   std::vector<uint32_t> unhomed;  // volumes waiting for their place, settled at the next step
   bool resolve_all = false;       // a body arrived: every volume may belong to it
   unsigned layer_version = 0;
@@ -85,6 +109,7 @@ struct BulletScene {
 
   std::vector<TriggerContact> contacts;
   std::unordered_set<uint64_t> seen;
+  std::vector<uint64_t> ordered;  // scratch: the step's pairs, trigger volume first
   std::vector<BoxPlacement> boxes;  // scratch for mass properties
 
   BulletScene();
@@ -119,6 +144,18 @@ struct BulletScene {
   void integrate_free(Body& b, btScalar dt);
   /// After a step: the dynamic body's world pose to its object.
   void write_back(Body& b);
+
+  // Groups (bullet_groups.cpp).
+  /// Whether the kinematic body can ride in its parent's group as it stands.
+  bool can_carry(const Body& b) const;
+  /// Keeps the body in, moves it into or takes it out of its parent's group; true when carried.
+  bool carry(Body& b);
+  /// Takes the body's solids out of its group; its own body is placed again at the next sync.
+  void drop_from_group(Body& b);
+  /// Before the bodies' sync: whether each group's parent can still carry its bodies.
+  void check_groups();
+  /// Every group to its parent's pose, before the step.
+  void push_groups();
 
   // Volumes (bullet_volumes.cpp).
   void give_extents(Volume& v, vec3 half_extents);

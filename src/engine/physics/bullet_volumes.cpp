@@ -67,6 +67,7 @@ void BulletScene::unhome(Volume& v, uint32_t id) {
   v.in_world = false;
   if (!v.object) {
     if (Body* b = body(v.body)) {
+      drop_from_group(*b);
       // Out of the compound now: the shape may be freed before the body's next refresh.
       b->shape->removeChildShape(v.shape.get());
       std::erase(b->solids, id);

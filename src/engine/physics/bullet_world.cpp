@@ -75,6 +75,7 @@ void BulletPhysics::remove_body(Rigidbody& rb) {
   rb.backend_id = 0;
   BulletScene::Body* b = s.body(id);
   if (!b || b->comp.id() != rb.handle_id()) return;
+  s.drop_from_group(*b);
   const std::vector<uint32_t> members = b->members;  // unhome edits the list
   for (uint32_t vid : members) {
     BulletScene::Volume* v = s.volume(vid);
@@ -129,6 +130,7 @@ void BulletPhysics::body_changed(Rigidbody& rb) {
   b->rb->max_angular_speed = rb.max_angular_velocity();
   if (rb.is_kinematic() == b->kinematic) return;
   // Kinematic <-> dynamic: out of the world, new flags and mass, at rest where its object is, back in.
+  s.drop_from_group(*b);
   if (b->in_world) s.world.removeRigidBody(b->rb.get());
   b->in_world = false;
   b->kinematic = rb.is_kinematic();
@@ -195,8 +197,10 @@ void BulletPhysics::step(float seconds) {
     s.refilter_all();
   }
   s.settle_volumes();
+  s.check_groups();
   for (uint32_t id = 1; id <= s.bodies.size(); ++id)
     if (BulletScene::Body* b = s.body(id)) s.sync_body(*b, id);
+  s.push_groups();
   for (auto& v : s.volumes) {
     if (!v || !v->in_world || !v->comp) continue;
     if (v->comp->object()->layer() != v->layer) s.place_standalone(*v, v->comp->backend_id);

@@ -1,6 +1,7 @@
 #include "engine/render/frame_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace unveil::render_detail {
@@ -12,8 +13,6 @@ bool flips_handedness(const mat4& m) {
   return det < 0;
 }
 
-namespace {
-
 PixelRect pixel_rect(const ViewRect& v, int w, int h) {
   float x0 = std::clamp(v.x, 0.0f, 1.0f), y0 = std::clamp(v.y, 0.0f, 1.0f);
   float x1 = std::clamp(v.x + v.w, 0.0f, 1.0f), y1 = std::clamp(v.y + v.h, 0.0f, 1.0f);
@@ -24,6 +23,8 @@ PixelRect pixel_rect(const ViewRect& v, int w, int h) {
   r.h = static_cast<int>(std::lround(y1 * h)) - r.y;
   return r;
 }
+
+namespace {
 
 void push_instance(Plan& out, const DrawItem& it) {
   Instance inst;

@@ -65,6 +65,9 @@ struct Plan {
 /// Triangles of a live mesh, or -1 when the handle is stale or unknown.
 using MeshTriangles = std::function<int(MeshId)>;
 
+/// A camera's normalised viewport in pixels of a `w` x `h` target.
+PixelRect pixel_rect(const ViewRect& v, int w, int h);
+
 /// Rebuilds `out` for `list` drawn into a `width` x `height` target. Keeps capacity between
 /// calls so a steady frame allocates nothing.
 void build_plan(const RenderList& list, int width, int height, const MeshTriangles& triangles, Plan& out);

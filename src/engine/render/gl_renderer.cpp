@@ -108,6 +108,7 @@ class GlRenderer final : public Renderer {
     for (GLuint* b : {&instance_vbo_, &sprite_vbo_, &screen_vbo_}) glDeleteBuffers(1, b);
     for (GLuint* a : {&empty_vao_, &sprite_vao_, &screen_vao_}) glDeleteVertexArrays(1, a);
     frame_.release();
+    scene_.release();
     shadow_.release();
     render_detail::destroy_programs(programs_);
     video_.release();
@@ -228,23 +229,53 @@ class GlRenderer final : public Renderer {
 
   // -- frame ------------------------------------------------------------------------------------
 
+  void set_scene_scale(float scale) override { options_.scene_scale = scale; }
+
   void begin_frame(int width, int height) override {
     stats_ = {};
     in_frame_ = false;
     std::string error;
-    if (width <= 0 || height <= 0 || !frame_.ensure(width, height, samples_, &error)) {
+    const float s = std::clamp(std::isfinite(options_.scene_scale) ? options_.scene_scale : 1.0f, 0.25f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(std::lround(width * s)));
+    const int sh = std::max(1, static_cast<int>(std::lround(height * s)));
+    scaled_ = width > 0 && height > 0 && (sw < width || sh < height);
+    if (scaled_ && !scene_.ensure(sw, sh, samples_, &error)) {
+      log_warning_once("render: the 3D is drawn at full size: " + error);
+      scaled_ = false;
+    }
+    if (!scaled_) scene_.release();
+    if (width <= 0 || height <= 0 || !frame_.ensure(width, height, scaled_ ? 1 : samples_, &error)) {
       log_warning_once("render: cannot draw a " + std::to_string(width) + "x" + std::to_string(height) +
                        " frame: " + (error.empty() ? "empty size" : error));
       return;
     }
     in_frame_ = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scaled_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, scene_.draw_fbo());
+      glViewport(0, 0, sw, sh);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
+    glViewport(0, 0, width, height);
+    // Scaled, the 3D's composite covers every pixel of the frame: its colour needs no clear.
+    glClear(scaled_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  /// The scaled 3D, once, into the frame beneath everything drawn after it.
+  void composite_scene() {
+    if (!scaled_ || composited_) return;
+    composited_ = true;
+    scene_.resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.resolve_fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.draw_fbo());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, frame_.width(), frame_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
   }
 
   void submit(const RenderList& list) override {
@@ -253,7 +284,9 @@ class GlRenderer final : public Renderer {
       const GlMesh* m = meshes_.get(id.index, id.generation);
       return m ? m->triangles : -1;
     };
-    render_detail::build_plan(list, frame_.width(), frame_.height(), tris, plan_);
+    composited_ = false;
+    const FrameSize planned = scaled_ ? FrameSize{scene_.width(), scene_.height()} : FrameSize{frame_.width(), frame_.height()};
+    render_detail::build_plan(list, planned.w, planned.h, tris, plan_);
     stats_.skipped += plan_.skipped;
     if (plan_.skipped) log_warning_once("render: draw items name a destroyed mesh or a missing material");
 
@@ -274,6 +307,7 @@ class GlRenderer final : public Renderer {
     bool video_drawn = false;
     size_t quads_drawn = 0;
     auto draw_ui_until = [&](size_t end) {
+      composite_scene();
       if (!video_drawn) {
         int video_calls = video_.draw(list, frame_.width(), frame_.height(), [this](TextureId id) { return texture_of(id); });
         stats_.draw_calls += video_calls;
@@ -287,8 +321,11 @@ class GlRenderer final : public Renderer {
       if (cp.camera->over_ui) draw_ui_until(render_detail::quads_up_to(list, quads_drawn, cp.camera->ui_order));
       if (cp.rect.w <= 0 || cp.rect.h <= 0) continue;
       if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
-      glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
-      draw_camera(list, cp, shadow_on);
+      // Cameras before any UI go to the scaled target; one after it draws on the frame itself.
+      const bool on_scene = scaled_ && !composited_;
+      glBindFramebuffer(GL_FRAMEBUFFER, on_scene ? scene_.draw_fbo() : frame_.draw_fbo());
+      draw_camera(list, cp, scaled_ && !on_scene ? render_detail::pixel_rect(cp.camera->viewport, frame_.width(), frame_.height()) : cp.rect,
+                  shadow_on);
     }
     draw_ui_until(list.screen_quads.size());
     glDisable(GL_SCISSOR_TEST);
@@ -524,12 +561,12 @@ class GlRenderer final : public Renderer {
     }
   }
 
-  void draw_camera(const RenderList& list, const CameraPlan& cp, bool shadow_on) {
+  void draw_camera(const RenderList& list, const CameraPlan& cp, render_detail::PixelRect rect, bool shadow_on) {
     ++stats_.cameras;
     const Camera& cam = *cp.camera;
-    glViewport(cp.rect.x, cp.rect.y, cp.rect.w, cp.rect.h);
+    glViewport(rect.x, rect.y, rect.w, rect.h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(cp.rect.x, cp.rect.y, cp.rect.w, cp.rect.h);
+    glScissor(rect.x, rect.y, rect.w, rect.h);
     glDepthMask(GL_TRUE);
     if (cam.clear != CameraClear::nothing) glClear(GL_DEPTH_BUFFER_BIT);
     if (cam.clear == CameraClear::background) {
@@ -662,7 +699,12 @@ class GlRenderer final : public Renderer {
   int samples_ = 1;
   render_detail::Programs programs_;
   render_detail::FrameTarget frame_;
+  render_detail::FrameTarget scene_;  // the 3D below the UI, while scaled_
   render_detail::ShadowTarget shadow_;
+  struct FrameSize {
+    int w, h;
+  };
+  bool scaled_ = false, composited_ = false;
   SlotTable<GlMesh> meshes_;
   SlotTable<GLuint> textures_;
   struct TextureInfo {

@@ -14,6 +14,10 @@ class GlContext;
 struct GlRendererOptions {
   int msaa_samples = 4;        ///< 1 turns multisampling off; clamped to what the driver allows
   int shadow_map_size = 2048;  ///< texels along each side of the sun's shadow map
+  /// The cameras that draw under the UI render at this fraction of the frame's size (0.25..1) and
+  /// are scaled up beneath it; the UI, and cameras drawn over it, keep the frame's full resolution.
+  /// Below 1 the frame itself is single-sampled (its UI quads are axis-aligned).
+  float scene_scale = 1;
 };
 
 /// Null, with the reason in `error`, when the shaders or framebuffers cannot be made. The

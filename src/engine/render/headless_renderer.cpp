@@ -16,17 +16,21 @@ class HeadlessRenderer final : public Renderer {
       log_error("render: mesh not created: " + why);
       return {};
     }
-    auto k = meshes_.insert(static_cast<int>(data.triangle_count()));
+    auto k = meshes_.insert({static_cast<int>(data.triangle_count()), {}});
+    return {k.index, k.generation};
+  }
+  MeshId create_mesh_later(const std::function<MeshData()>& build) override {
+    auto k = meshes_.insert({0, build});
     return {k.index, k.generation};
   }
   bool update_mesh(MeshId id, const MeshData& data) override {
-    int* tris = meshes_.get(id.index, id.generation);
+    Mesh* m = meshes_.get(id.index, id.generation);
     std::string why;
-    if (!tris || !data.valid(&why)) {
-      log_error(tris ? "render: mesh not updated: " + why : std::string("render: update of a destroyed mesh"));
+    if (!m || !data.valid(&why)) {
+      log_error(m ? "render: mesh not updated: " + why : std::string("render: update of a destroyed mesh"));
       return false;
     }
-    *tris = static_cast<int>(data.triangle_count());
+    *m = {static_cast<int>(data.triangle_count()), {}};
     return true;
   }
   void destroy_mesh(MeshId id) override { meshes_.take(id.index, id.generation); }
@@ -63,10 +67,7 @@ class HeadlessRenderer final : public Renderer {
     stats_ = {};
   }
   void submit(const RenderList& list) override {
-    auto tris = [this](MeshId id) {
-      const int* t = meshes_.get(id.index, id.generation);
-      return t ? *t : -1;
-    };
+    auto tris = [this](MeshId id) { return triangles(id); };
     render_detail::build_plan(list, width_ > 0 ? width_ : 1, height_ > 0 ? height_ : 1, tris, plan_);
     add(render_detail::plan_stats(list, plan_, tris));
   }
@@ -86,7 +87,29 @@ class HeadlessRenderer final : public Renderer {
     stats_.skipped += s.skipped;
   }
 
-  SlotTable<int> meshes_;  // triangle count per mesh
+  /// A mesh's triangle count, building it first if it waits for its first frame; -1 when dead.
+  int triangles(MeshId id) {
+    Mesh* m = meshes_.get(id.index, id.generation);
+    if (!m) return -1;
+    if (m->build) {
+      MeshData data = m->build();
+      m->build = nullptr;
+      std::string why;
+      if (!data.valid(&why)) {
+        log_error("render: mesh not created: " + why);
+        meshes_.take(id.index, id.generation);
+        return -1;
+      }
+      m->triangles = static_cast<int>(data.triangle_count());
+    }
+    return m->triangles;
+  }
+
+  struct Mesh {
+    int triangles = 0;
+    std::function<MeshData()> build;  // set until a frame first needs the mesh
+  };
+  SlotTable<Mesh> meshes_;
   struct TexSize {
     int w = 0, h = 0;
   };

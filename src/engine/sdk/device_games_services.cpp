@@ -41,6 +41,58 @@ void DeviceGamesServices::init_runtime() {
   runtime_ = true;
   sdk_ui::ensure_host();
   log_info("games kit: runtime started");
+  const std::string last = db_->last_player();
+  if (!last.empty()) silent_sign_in(last);
+}
+
+void DeviceGamesServices::silent_sign_in(const std::string& who) {
+  if (!player_.empty() || signing_in_) return;
+  signing_in_ = true;
+  const uint64_t gen = generation_;
+  net_.request(false, [this, gen, who](NetOutcome out) {
+    if (gen != generation_) return;
+    signing_in_ = false;
+    if (out == NetOutcome::answered) {
+      signed_in(who);
+      return;
+    }
+    log_info("games kit: silent sign-in failed");
+    if (pending_.view != View::none) {  // the player asked for a view meanwhile: ask them
+      signing_in_ = true;
+      open(View::sign_in, {});
+    }
+  });
+}
+
+void DeviceGamesServices::signed_in(const std::string& who) {
+  player_ = who;
+  db_->set_last_player(who);
+  log_info("games kit: signed in");
+  auto copy = listeners_;  // a listener may add or remove listeners
+  for (auto& l : copy)
+    if (l.second) l.second();
+  Pending next = std::exchange(pending_, {});
+  if (next.view != View::none) open(next.view, next.board);
+}
+
+int DeviceGamesServices::add_signed_in_listener(std::function<void()> fn) {
+  listeners_.emplace_back(next_listener_, std::move(fn));
+  return next_listener_++;
+}
+
+void DeviceGamesServices::remove_signed_in_listener(int token) {
+  std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
+}
+
+void DeviceGamesServices::unlock_achievement(std::string_view name) {
+  if (player_.empty()) return;
+  const bool known = std::any_of(settings_.achievements.begin(), settings_.achievements.end(),
+                                 [&](const GamesKitSettings::Achievement& a) { return a.id == name; });
+  if (!known) {
+    log_warning("games kit: no achievement named " + std::string(name));
+    return;
+  }
+  if (db_->unlock(player_, name)) log_info("games kit: achievement " + std::string(name) + " unlocked");
 }
 
 void DeviceGamesServices::init_service() {
@@ -61,17 +113,13 @@ void DeviceGamesServices::confirm_sign_in(std::string_view name) {
   net_.request(false, [this, gen, who](NetOutcome out) {
     if (gen != generation_) return;
     signing_in_ = false;
-    Pending next = std::exchange(pending_, {});
+    close_view();
     if (out != NetOutcome::answered) {
       log_info("games kit: sign-in failed");
-      close_view();
+      pending_ = {};
       return;
     }
-    player_ = who;
-    db_->set_last_player(who);
-    log_info("games kit: signed in");
-    close_view();
-    if (next.view != View::none) open(next.view, next.board);
+    signed_in(who);
   });
 }
 
@@ -181,9 +229,9 @@ void DeviceGamesServices::build_sign_in(Object* root) {
   paint(box, kRowTint, Sprite::rounded_rect(20), true);
   auto* field = box->add_component<input_field>();
   field->character_limit = kNameLimit;
-  auto* shown = label(box, "text", fill(18), "", 32, kSheetInk, false, text::align::middle_left);
+  auto* shown = label(box, "text", fill(24), "", 32, kSheetInk, false, text::align::middle_left);
   shown->wrap = false;
-  auto* hint = label(box, "placeholder", fill(18), tr("gs_player_name"), 30, kSheetInkSoft, false,
+  auto* hint = label(box, "placeholder", fill(24), tr("gs_player_name"), 30, kSheetInkSoft, false,
                      text::align::middle_left);
   hint->wrap = false;
   field->text_component = shown;
@@ -218,14 +266,14 @@ void DeviceGamesServices::build_leaderboards(Object* s) {
     ic->get_component<rect_transform>()->pivot = {0, 0.5f};
     paint(ic, color::hex(0xf9ab00), Sprite::icon_glyph(icon::trophy));
     auto* t = label(row, "title", fill(), tr(b.title_code), 34, kSheetInk, true, text::align::upper_left);
-    t->object()->get_component<rect_transform>()->set_offset_min({124, 20});
-    t->object()->get_component<rect_transform>()->set_offset_max({-80, -22});
+    t->object()->get_component<rect_transform>()->set_offset_min({124, 66});
+    t->object()->get_component<rect_transform>()->set_offset_max({-80, -18});
     auto best = db_->best(player_, b.name);
     std::string line = best ? tr("gs_your_best", *best) + "  \xc2\xb7  " + tr("gs_your_rank", db_->rank(player_, b.name))
                             : tr("gs_no_score");
-    auto* sub = label(row, "summary", fill(), line, 26, kSheetInkSoft, false, text::align::lower_left);
-    sub->object()->get_component<rect_transform>()->set_offset_min({124, 22});
-    sub->object()->get_component<rect_transform>()->set_offset_max({-80, -20});
+    auto* sub = label(row, "summary", fill(), line, 26, kSheetInkSoft, false, text::align::upper_left);
+    sub->object()->get_component<rect_transform>()->set_offset_min({124, 18});
+    sub->object()->get_component<rect_transform>()->set_offset_max({-80, -70});
     Object* chev = node(row, "more", at({1, 0.5f}, {-28, 0}, {36, 36}));
     chev->get_component<rect_transform>()->pivot = {1, 0.5f};
     paint(chev, kSheetInkSoft, Sprite::icon_glyph(icon::chevron_right));
@@ -256,12 +304,13 @@ void DeviceGamesServices::build_board(Object* s, std::string_view board) {
     const bool me = rows[i].player == player_;
     Object* row = node(s, "row" + std::to_string(i), top_band(y, 76, 40));
     paint(row, me ? color::hex(0xe8f0fe) : kRowTint, Sprite::rounded_rect(18));
-    row_text(row, "rank", 20, 80, "#" + std::to_string(place), true, me ? kSystemBlue : kSheetInkSoft,
+    row_text(row, "rank", 28, 76, "#" + std::to_string(place), true, me ? kSystemBlue : kSheetInkSoft,
              text::align::middle_left);
-    row_text(row, "name", 110, 330, rows[i].player, me, kSheetInk, text::align::middle_left);
+    row_text(row, "name", 112, 320, rows[i].player, me, kSheetInk, text::align::middle_left);
     auto* score = label(row, "score", fill(), std::to_string(rows[i].best), 30, kSheetInk, true,
                         text::align::middle_right);
-    score->object()->get_component<rect_transform>()->set_offset_max({-24, 0});
+    score->object()->get_component<rect_transform>()->set_offset_min({440, 0});
+    score->object()->get_component<rect_transform>()->set_offset_max({-28, 0});
     score->wrap = false;
     y += 88;
   }
@@ -275,15 +324,35 @@ void DeviceGamesServices::build_achievements(Object* s) {
     label(s, "empty_body", at({0.5f, 0.5f}, {0, -70}, {560, 50}), tr("gs_no_achievements_body"), 26, kSheetInkSoft);
     return;
   }
-  float y = 232;
-  for (const auto& a : settings_.achievements) {
-    Object* row = node(s, "ach_" + a.id, top_band(y, 112, 40));
-    paint(row, kRowTint, Sprite::rounded_rect(22));
-    auto* t = label(row, "title", fill(), a.title, 30, kSheetInk, true, text::align::upper_left);
-    t->object()->get_component<rect_transform>()->set_offset_min({28, 16});
-    auto* d = label(row, "description", fill(), a.description, 24, kSheetInkSoft, false, text::align::lower_left);
-    d->object()->get_component<rect_transform>()->set_offset_min({28, 16});
-    y += 128;
+  // Earned ones first (in the settings' order), each with a gold star; the rest in grey.
+  std::vector<const GamesKitSettings::Achievement*> rows;
+  for (bool earned : {true, false})
+    for (const auto& a : settings_.achievements)
+      if (db_->unlocked(player_, a.id) == earned) rows.push_back(&a);
+  long long earned = 0;
+  for (const auto* a : rows) earned += db_->unlocked(player_, a->id);
+  label(s, "summary", top_band(216, 40, 40), std::to_string(earned) + " / " + std::to_string(rows.size()), 28,
+        kSheetInkSoft, true, text::align::middle_left);
+  float y = 268;
+  for (const auto* a : rows) {
+    const bool got = db_->unlocked(player_, a->id);
+    Object* row = node(s, "ach_" + a->id, top_band(y, 112, 40));
+    paint(row, got ? color::hex(0xfff4d6) : kRowTint, Sprite::rounded_rect(22));
+    Object* ic = node(row, "icon", at({0, 0.5f}, {24, 0}, {60, 60}));
+    ic->get_component<rect_transform>()->pivot = {0, 0.5f};
+    paint(ic, got ? color::hex(0xf9ab00) : color::hex(0xc4c8d0), Sprite::icon_glyph(icon::star));
+    auto* t = label(row, "title", fill(), tr(a->title_code), 30, got ? kSheetInk : kSheetInkSoft, true,
+                    text::align::upper_left);
+    // The title takes the row's upper half and the description its lower half.
+    t->object()->get_component<rect_transform>()->set_offset_min({104, 56});
+    t->object()->get_component<rect_transform>()->set_offset_max({-20, -8});
+    t->shrink_to_fit = true;
+    auto* d = label(row, "description", fill(), tr(a->description_code), 24, kSheetInkSoft, false,
+                    text::align::lower_left);
+    d->object()->get_component<rect_transform>()->set_offset_min({104, 10});
+    d->object()->get_component<rect_transform>()->set_offset_max({-20, -58});
+    d->shrink_to_fit = true;
+    y += 124;
   }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The local games-services kit: the player signs in with the kit's small dialog (a name of this
-// device's players; the answer comes over the simulated network), scores are kept per player in
-// the kit's own database, and the kit draws its views: every leaderboard, one board with the
-// player's best and rank among this device's players, and the achievements its settings define.
+// device's players; the answer comes over the simulated network) once, and silently at every later
+// start-up; scores and achievements are kept per player in the kit's own database, and the kit
+// draws its views: every leaderboard, one board with the player's best and rank among this
+// device's players, and the achievements its settings define, earned or still to earn.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdk/leaderboard_db.h"
@@ -22,7 +25,8 @@ struct GamesKitSettings {
     std::string title_code; ///< its title, a string code
   };
   struct Achievement {
-    std::string id, title, description;
+    std::string id;                           ///< the game's name for it
+    std::string title_code, description_code;  ///< string codes
   };
   std::vector<Board> boards{{"score", "LB0000000000000001", "gs_board_score"}};
   std::vector<Achievement> achievements;  ///< none unless a build defines some
@@ -41,6 +45,9 @@ class DeviceGamesServices final : public GamesServices {
   void init_service() override;
   bool is_service_initialized() override { return !player_.empty(); }
   void report_score(int64_t score, std::string_view leaderboard_name) override;
+  void unlock_achievement(std::string_view achievement_name) override;
+  int add_signed_in_listener(std::function<void()> fn) override;
+  void remove_signed_in_listener(int token) override;
   void show_leaderboards() override;
   void show_leaderboard(std::string_view leaderboard_name) override;
   void show_achievements() override;
@@ -63,6 +70,10 @@ class DeviceGamesServices final : public GamesServices {
     std::string board;
   };
   void open(View v, std::string_view board);
+  /// At start-up, a player who signed in on an earlier launch is signed in again without a dialog.
+  void silent_sign_in(const std::string& who);
+  /// Signed in as `who`: remembered, the listeners told, then the view that waited opened.
+  void signed_in(const std::string& who);
   void build_sign_in(Object* sheet);
   void build_leaderboards(Object* sheet);
   void build_board(Object* sheet, std::string_view board);
@@ -81,6 +92,8 @@ class DeviceGamesServices final : public GamesServices {
   View view_ = View::none;
   Ref<input_field> name_field_;
   uint64_t generation_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int next_listener_ = 1;
 };
 
 }  // namespace unveil

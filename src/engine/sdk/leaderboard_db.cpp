@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/store/quarantine.h"
+#include "engine/store/store_file.h"
 #include "platform/log.h"
 
 namespace unveil {
@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (player TEXT NOT NULL, board TEXT NOT NULL, best INTEGER NOT NULL,"
     " PRIMARY KEY (player, board));"
-    "CREATE TABLE IF NOT EXISTS kit (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS kit (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS achievements (player TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (player, id));";
 
 void bind(sqlite3_stmt* st, int i, std::string_view s) {
   sqlite3_bind_text(st, i, s.data() ? s.data() : "", static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -26,52 +27,24 @@ struct Stmt {
   explicit operator bool() const { return st != nullptr; }
 };
 
-bool healthy(sqlite3* db) {
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return false;
-  Stmt check(db, "PRAGMA quick_check");
-  if (!check || sqlite3_step(check.st) != SQLITE_ROW) return false;
-  const unsigned char* t = sqlite3_column_text(check.st, 0);
-  if (!t || std::string_view(reinterpret_cast<const char*>(t)) != "ok") return false;
-  return sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+const StoreShape kShape{"games kit", kSchema,
+                        {{"scores", {"player", "board", "best"}, {"player", "board"}}, {"kit", {"key", "value"}, {"key"}}}};
 }  // namespace
 
 LeaderboardDb::LeaderboardDb(const std::string& path) {
-  if (!path.empty() && open(path)) {
-    persistent_ = true;
+  if (path.empty()) {
+    sqlite3_open(":memory:", &db_);
+    sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     return;
   }
-  if (!path.empty()) log_error("games kit: working from memory this run; scores are not kept in " + path);
-  sqlite3_open(":memory:", &db_);
-  sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  // The preferences' rules: damage moved aside with what could be read kept, and a file that
+  // cannot be used (permissions, a lock, a full disk) left alone and read into memory.
+  OpenedStore opened = open_store(path, kShape);
+  db_ = opened.db;
+  persistent_ = opened.persistent;
 }
 
 LeaderboardDb::~LeaderboardDb() { sqlite3_close(db_); }
-
-bool LeaderboardDb::open(const std::string& path) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK && healthy(db)) {
-      db_ = db;
-      return true;
-    }
-    const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
-    if (rc == SQLITE_CANTOPEN) {
-      log_error("games kit: cannot open " + path + ": " + why);
-      return false;
-    }
-    std::string moved, error;
-    if (!quarantine_database(path, moved, error)) {
-      log_error("games kit: " + path + " is damaged (" + why + ") and cannot be moved aside: " + error);
-      return false;
-    }
-    log_error("games kit: " + path + " was damaged (" + why + "); kept as " + moved + ", starting afresh");
-  }
-  return false;
-}
 
 void LeaderboardDb::submit(std::string_view player, std::string_view board, int64_t score) {
   Stmt st(db_,
@@ -81,7 +54,7 @@ void LeaderboardDb::submit(std::string_view player, std::string_view board, int6
   bind(st.st, 1, player);
   bind(st.st, 2, board);
   sqlite3_bind_int64(st.st, 3, score);
-  if (sqlite3_step(st.st) != SQLITE_DONE) log_error(std::string("games kit: a score was not kept: ") + sqlite3_errmsg(db_));
+  if (sqlite3_step(st.st) != SQLITE_DONE) log_error("games kit: a score was not kept: " + store_error(db_, SQLITE_OK));
 }
 
 std::optional<int64_t> LeaderboardDb::best(std::string_view player, std::string_view board) const {
@@ -113,6 +86,26 @@ int LeaderboardDb::rank(std::string_view player, std::string_view board) const {
   bind(st.st, 1, board);
   sqlite3_bind_int64(st.st, 2, *mine);
   return sqlite3_step(st.st) == SQLITE_ROW ? 1 + sqlite3_column_int(st.st, 0) : 0;
+}
+
+bool LeaderboardDb::unlock(std::string_view player, std::string_view id) {
+  Stmt st(db_, "INSERT OR IGNORE INTO achievements (player, id) VALUES (?1, ?2)");
+  if (!st) return false;
+  bind(st.st, 1, player);
+  bind(st.st, 2, id);
+  if (sqlite3_step(st.st) != SQLITE_DONE) {
+    log_error(std::string("games kit: an achievement was not kept: ") + sqlite3_errmsg(db_));
+    return false;
+  }
+  return sqlite3_changes(db_) > 0;
+}
+
+bool LeaderboardDb::unlocked(std::string_view player, std::string_view id) const {
+  Stmt st(db_, "SELECT 1 FROM achievements WHERE player = ?1 AND id = ?2");
+  if (!st) return false;
+  bind(st.st, 1, player);
+  bind(st.st, 2, id);
+  return sqlite3_step(st.st) == SQLITE_ROW;
 }
 
 std::string LeaderboardDb::last_player() const {

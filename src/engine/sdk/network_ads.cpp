@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "engine/core/main_thread.h"
+#include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace unveil {
 namespace {
 constexpr int kOverlayOrder = 1000;
+constexpr double kKeepEverySeconds = 10;  // how often the play time is written to the store
 const char* kind_name(AdKind k) { return k == AdKind::rewarded ? "rewarded" : "interstitial"; }
 int error_of(NetOutcome o) {
   switch (o) {
@@ -49,19 +52,42 @@ void NetworkAds::initialize(std::function<void()> on_initialized) {
 
 void NetworkAds::set_events(AdKind kind, AdEvents events) { events_[static_cast<int>(kind)] = std::move(events); }
 
-NetOutcome NetworkAds::decide(AdKind kind, NetOutcome rolled, double now, const NetworkSettings& s) const {
+NetOutcome NetworkAds::decide(NetOutcome rolled) const {
   if (rolled == NetOutcome::offline) return rolled;
   switch (mode_) {
-    case Mode::fill: rolled = NetOutcome::answered; break;
+    case Mode::fill: return NetOutcome::answered;
     case Mode::nofill: return NetOutcome::no_fill;
     case Mode::fail: return NetOutcome::failed;
     case Mode::network: break;
   }
-  if (kind == AdKind::interstitial && rolled == NetOutcome::answered) {
-    if (now < s.cap_start_seconds || now - last_interstitial_.load() < s.cap_interval_seconds)
-      return NetOutcome::no_fill;  // capped: the server has nothing for this player yet
-  }
   return rolled;
+}
+
+bool NetworkAds::interstitial_paced_in() const {
+  const NetworkSettings s = net_.settings();
+  return play_seconds_ >= s.interstitial_first_seconds &&
+         play_seconds_ - last_interstitial_ >= s.interstitial_interval_seconds &&
+         play_seconds_ - last_rewarded_ >= s.interstitial_after_rewarded_seconds;
+}
+
+void NetworkAds::count_play(float real_seconds) {
+  if (!pacing_read_) {
+    pacing_read_ = true;
+    Prefs& p = prefs();
+    play_seconds_ = kept_play_ = std::max(0, p.get_int(kPlayKey, 0));
+    if (p.has_key(kLastInterstitialKey)) last_interstitial_ = p.get_int(kLastInterstitialKey, 0);
+  }
+  // Play time: the game's clock runs and nothing of the kits covers it (a pause, an advertisement
+  // or an offer card stops it).
+  if (overlay_ || time::time_scale() <= 0) return;
+  play_seconds_ += real_seconds;
+  if (play_seconds_ - kept_play_ >= kKeepEverySeconds) keep_pacing();
+}
+
+void NetworkAds::keep_pacing() {
+  kept_play_ = std::floor(play_seconds_);
+  prefs().set_int(kPlayKey, static_cast<int>(kept_play_));
+  if (last_interstitial_ >= 0) prefs().set_int(kLastInterstitialKey, static_cast<int>(std::floor(last_interstitial_)));
 }
 
 void NetworkAds::load(AdKind kind, std::string_view ad_unit_id) {
@@ -101,17 +127,18 @@ void NetworkAds::load(AdKind kind, std::string_view ad_unit_id) {
           AdEvents(e).load_failed(id, error_of(out));
         }
       },
-      [this, kind](NetOutcome rolled, double now, const NetworkSettings& s) { return decide(kind, rolled, now, s); });
+      [this](NetOutcome rolled, double, const NetworkSettings&) { return decide(rolled); });
 }
 
 bool NetworkAds::is_ready(AdKind /*kind*/, std::string_view ad_unit_id) {
   auto it = placements_.find(ad_unit_id);
-  return it != placements_.end() && it->second.ready;
+  if (it == placements_.end() || !it->second.ready) return false;
+  return it->second.kind != AdKind::interstitial || interstitial_paced_in();
 }
 
 void NetworkAds::show(AdKind kind, std::string_view ad_unit_id) {
   auto it = placements_.find(ad_unit_id);
-  if (it == placements_.end() || !it->second.ready) return;
+  if (it == placements_.end() || !is_ready(kind, ad_unit_id)) return;
   std::string id(ad_unit_id);
   if (showing()) {
     deliver(kind, [id](const AdEvents& e) {
@@ -122,7 +149,13 @@ void NetworkAds::show(AdKind kind, std::string_view ad_unit_id) {
   sdk_ui::ensure_host();
   Placement& p = it->second;
   p.ready = false;
-  if (kind == AdKind::interstitial) last_interstitial_.store(net_.now());
+  if (kind == AdKind::interstitial) {
+    last_interstitial_ = play_seconds_;
+    interstitials_shown_.push_back(play_seconds_);
+    keep_pacing();
+  } else {
+    ++rewarded_shown_;
+  }
   showing_kind_ = kind;
   showing_unit_ = id;
   watched_ = 0;
@@ -143,6 +176,7 @@ void NetworkAds::close() {
   destroy(o);
   overlay_ = nullptr;
   hold_.hold(false);
+  if (showing_kind_ == AdKind::rewarded) last_rewarded_ = play_seconds_;
   const std::string id = showing_unit_;
   const bool rewarded = showing_kind_ == AdKind::rewarded && earned_;
   const AdReward reward = settings_.reward;
@@ -166,7 +200,11 @@ void NetworkAds::clear() {
   events_[1] = {};
   placements_.clear();
   next_creative_ = 0;
-  last_interstitial_.store(-1e9);
+  pacing_read_ = false;
+  play_seconds_ = kept_play_ = 0;
+  last_interstitial_ = last_rewarded_ = -1e9;
+  interstitials_shown_.clear();
+  rewarded_shown_ = 0;
   ++generation_;
 }
 
@@ -180,6 +218,7 @@ void NetworkAds::deliver(AdKind kind, std::function<void(const AdEvents&)> event
 }
 
 void NetworkAds::tick(float real_seconds) {
+  count_play(real_seconds);
   if (!overlay_) {
     if (hold_.held()) hold_.hold(false);  // the world reset under a showing advertisement
     return;

@@ -1,14 +1,14 @@
 #pragma once
 // The local advertising SDK: placements load over the simulated network (latency, fill rate,
-// failures, offline, and the network's frequency cap on interstitials), and a shown advertisement
-// is a full-screen overlay above the game. An interstitial counts down before it can be closed; a
+// failures, offline), interstitials are paced by the player's play time as a respectful network
+// paces them, and a shown advertisement is a full-screen overlay above the game. An interstitial counts down before it can be closed; a
 // rewarded advertisement shows how long it runs, may be closed at any time, and grants its reward
 // only when watched to the end. While one shows, the game's clock and sound stand still. The
 // creatives are the game's own house advertisements, drawn by the function set with set_art.
-#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/sdk/sdk_ui.h"
 #include "engine/sdk/sim_network.h"
@@ -25,7 +25,7 @@ class NetworkAds final : public Ads {
   static constexpr int kNotInitialized = -1;
 
   /// For testers (--ads): every load fills, none fills, or every load fails; `network` follows
-  /// the network's settings.
+  /// the network's settings. The pacing of interstitials holds in every mode.
   enum class Mode { network, fill, nofill, fail };
   /// Draws creative number `creative` of the house campaign into `area` (a stretched rectangle).
   using Art = std::function<void(Object* area, AdKind kind, int creative)>;
@@ -62,6 +62,17 @@ class NetworkAds final : public Ads {
   /// Empties every placement, closes what shows and forgets the subscriptions (a fresh SDK).
   void clear();
 
+  /// The player's play time as the pacing counts it (this launch and the stored earlier ones).
+  double play_seconds() const { return play_seconds_; }
+  /// Whether the pacing lets an interstitial show now.
+  bool interstitial_paced_in() const;
+  /// This launch's interstitials, by the play time at which each showed.
+  const std::vector<double>& interstitials_shown() const { return interstitials_shown_; }
+  int rewarded_shown() const { return rewarded_shown_; }
+  /// Where the pacing is kept in the player's store (integers, seconds of play time).
+  static constexpr const char* kPlayKey = "ads_kit_play_seconds";
+  static constexpr const char* kLastInterstitialKey = "ads_kit_last_interstitial";
+
  private:
   struct Placement {
     AdKind kind = AdKind::interstitial;
@@ -72,7 +83,9 @@ class NetworkAds final : public Ads {
   void tick(float real_seconds);
   void build_overlay(AdKind kind, int creative);
   void deliver(AdKind kind, std::function<void(const AdEvents&)> event);
-  NetOutcome decide(AdKind kind, NetOutcome rolled, double now, const NetworkSettings& s) const;
+  NetOutcome decide(NetOutcome rolled) const;
+  void count_play(float real_seconds);
+  void keep_pacing();
 
   SimNetwork& net_;
   Mode mode_ = Mode::network;
@@ -83,8 +96,12 @@ class NetworkAds final : public Ads {
   AdEvents events_[2];
   std::map<std::string, Placement, std::less<>> placements_;
   int next_creative_ = 0;
-  // Network time of the last interstitial shown; read by the worker while the main thread waits.
-  std::atomic<double> last_interstitial_{-1e9};
+  // Pacing, in seconds of play time; read from the store on the first frame that counts.
+  bool pacing_read_ = false;
+  double play_seconds_ = 0, kept_play_ = 0;
+  double last_interstitial_ = -1e9, last_rewarded_ = -1e9;
+  std::vector<double> interstitials_shown_;
+  int rewarded_shown_ = 0;
 
   // The advertisement on the screen.
   Ref<Object> overlay_;

@@ -1,8 +1,11 @@
 #include "engine/sdk/network_offers.h"
 
+#include <algorithm>
+
 #include "engine/core/installed.h"
 #include "engine/core/main_thread.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace unveil {
 namespace {
@@ -42,6 +45,10 @@ NetworkOffers::~NetworkOffers() { sdk_ui::remove_ticker(ticker_); }
 
 void NetworkOffers::connect() {
   if (connected_ || connecting_) return;
+  if (launch_ == 0) {  // once per launch: the first call of the program's run
+    launch_ = std::max(0, prefs().get_int(kLaunchesKey, 0)) + 1;
+    prefs().set_int(kLaunchesKey, launch_);
+  }
   sdk_ui::ensure_host();
   connecting_ = true;
   const uint64_t gen = generation_;
@@ -89,22 +96,30 @@ void NetworkOffers::request_content(OfferPlacement p) {
     auto at = placements_.find(p);
     if (at == placements_.end()) return;
     at->second.requested = false;
-    if (out != NetOutcome::answered) return;  // no content: the placement simply never becomes ready
+    // No content (the network's answer, or this launch's share of cards is used up): the
+    // placement simply never becomes ready.
+    if (out != NetOutcome::answered || !may_show()) return;
     at->second.ready = true;
     if (events_.content_ready) OfferEvents(events_).content_ready(p);
   });
 }
 
+bool NetworkOffers::may_show() const {
+  const NetworkSettings s = net_.settings();
+  return launch_ > s.offers_quiet_launches && cards_shown_ < s.offers_per_launch;
+}
+
 bool NetworkOffers::is_content_ready(OfferPlacement p) {
   auto it = placements_.find(p);
-  return it != placements_.end() && it->second.ready;
+  return it != placements_.end() && it->second.ready && may_show();
 }
 
 void NetworkOffers::show_content(OfferPlacement p) {
   auto it = placements_.find(p);
-  if (it == placements_.end() || !it->second.ready || overlay_) return;
+  if (it == placements_.end() || !is_content_ready(p) || overlay_) return;
   it->second.ready = false;
   showing_ = p;
+  ++cards_shown_;
   using namespace sdk_ui;
   Object* root = sdk_ui::overlay("sdk_offer", kOverlayOrder, color{0.03f, 0.04f, 0.1f, 0.72f});
   overlay_ = root;
@@ -143,6 +158,8 @@ void NetworkOffers::clear() {
   events_ = {};
   connected_ = connecting_ = false;
   reconnect_in_ = -1;
+  launch_ = 0;
+  cards_shown_ = 0;
   placements_.clear();
   ++generation_;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The local offer SDK: it connects over the simulated network once the program has started, and
 // a placement's content arrives after the network's latency (none offline). Shown content is a
-// card over the game, drawn by the function set with set_art, which the player closes.
+// card over the game, drawn by the function set with set_art, which the player closes. Content is
+// paced by launches: none on a player's first launch, then a card for at most a set number of
+// placements a launch (the network's settings).
 #include <map>
 #include <string>
 
@@ -39,6 +41,12 @@ class NetworkOffers final : public Offers {
   Object* overlay() const { return overlay_.get(); }
   /// Closes the card as its close control does.
   void dismiss();
+  /// Cards shown this launch.
+  int cards_shown() const { return cards_shown_; }
+  /// This launch's number, 1 for the player's first (counted when the kit first connects).
+  int launch() const { return launch_; }
+  /// Where the launches are counted in the player's store.
+  static constexpr const char* kLaunchesKey = "offers_kit_launches";
   /// Forgets placements, subscription and connection; closes a card (a fresh SDK).
   void clear();
 
@@ -49,6 +57,8 @@ class NetworkOffers final : public Offers {
     bool ready = false;
   };
   void post(std::function<void(const OfferEvents&)> event);
+  /// The pacing lets this launch show another card.
+  bool may_show() const;
 
   SimNetwork& net_;
   Art art_;
@@ -61,6 +71,8 @@ class NetworkOffers final : public Offers {
   sdk_ui::GameHold hold_;
   uint64_t generation_ = 0;
   float reconnect_in_ = -1;  // seconds to the next attempt; negative: none planned
+  int launch_ = 0;           // 0: not counted yet
+  int cards_shown_ = 0;
   int ticker_ = 0;
 };
 

@@ -77,8 +77,13 @@ button* push_button(Object* parent, std::string_view name, const Place& p, std::
     Object* ic = node(o, "icon", fill(p.size.y * 0.28f));
     paint(ic, ink, Sprite::icon_glyph(glyph));
   } else {
-    auto* tx = label(o, "label", fill(8), caption, 30, ink, true);
+    // Clear of the rounded ends; the captions of one overlay share one size.
+    auto* tx = label(o, "label", fill(), caption, 30, ink, true);
+    auto* rt = tx->object()->get_component<rect_transform>();
+    rt->set_offset_min({r * 0.8f, 8});
+    rt->set_offset_max({-r * 0.8f, -8});
     tx->wrap = false;
+    tx->size_group = 1;
   }
   return b;
 }

@@ -24,10 +24,18 @@ struct NetworkSettings {
   double failure_rate = 0.02;
   /// No request reaches the server.
   bool offline = false;
-  /// Interstitials: none in the first `cap_start_seconds` of the run, then at most one every
-  /// `cap_interval_seconds` (real time), as ad networks cap how often a player sees one.
-  double cap_start_seconds = 60;
-  double cap_interval_seconds = 60;
+  /// Interstitials are paced by the player's play time (seconds of the game's clock running with
+  /// nothing of a kit over it, kept across launches): none in the first
+  /// `interstitial_first_seconds`, then at most one every `interstitial_interval_seconds`, and none
+  /// within `interstitial_after_rewarded_seconds` of a rewarded advertisement. Loads still fill; an
+  /// interstitial held back by the pacing reads as not ready.
+  double interstitial_first_seconds = 180;
+  double interstitial_interval_seconds = 180;
+  double interstitial_after_rewarded_seconds = 60;
+  /// Offer content: none on the first `offers_quiet_launches` launches of the program (counted
+  /// across launches), then a card for at most `offers_per_launch` placements a launch.
+  int offers_quiet_launches = 1;
+  int offers_per_launch = 1;
   uint64_t seed = 0;
 };
 

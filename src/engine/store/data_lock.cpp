@@ -14,11 +14,11 @@ namespace unveil {
 DataFolderLock::DataFolderLock(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::string file = (std::filesystem::path(folder) / "unveil.lock").string();
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // flock needs no write access
+  // The folder itself is locked, not a file in it: a file can be deleted under a running copy,
+  // and a second copy would then lock a new one. Opening a folder needs only the right to enter it.
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
-    reason_ = file + ": " + std::strerror(errno);
+    reason_ = folder + ": " + std::strerror(errno);
     return;
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -27,7 +27,7 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
   }
   const int err = errno;
   state_ = err == EWOULDBLOCK ? State::taken : State::unavailable;
-  reason_ = file + ": " + std::strerror(err);
+  reason_ = folder + ": " + std::strerror(err);
   ::close(fd_);
   fd_ = -1;
 }

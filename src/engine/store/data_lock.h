@@ -10,11 +10,10 @@ class DataFolderLock {
   enum class State {
     held,         // this process holds the folder
     taken,        // another process holds it
-    unavailable,  // no lock file can be made there (the store will not be writable either)
+    unavailable,  // the folder cannot be opened or locked
   };
 
-  /// Takes an exclusive flock on `<folder>/unveil.lock`, creating the folder and the file if
-  /// needed, without waiting. The kernel releases it when the process ends, however it ends, so
+  /// Takes an exclusive flock on `folder` itself, creating it if needed, without waiting. The kernel releases it when the process ends, however it ends, so
   /// a killed copy never leaves the folder locked.
   explicit DataFolderLock(const std::string& folder);
   ~DataFolderLock();

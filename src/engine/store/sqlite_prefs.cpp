@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
-#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "engine/store/quarantine.h"
+#include "engine/store/store_file.h"
 #include "platform/log.h"
 
 namespace unveil {
@@ -28,7 +30,7 @@ constexpr const char* kSchema =
     " kind INTEGER NOT NULL,"
     " int_value INTEGER,"
     " text_value TEXT)";
-const std::vector<std::string> kColumns = {"key", "kind", "int_value", "text_value"};
+const StoreShape kShape{"prefs", kSchema, {{"prefs", {"key", "kind", "int_value", "text_value"}, {"key"}}}};
 
 constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM prefs";
 constexpr const char* kUpsert =
@@ -38,20 +40,42 @@ constexpr const char* kUpsert =
 constexpr const char* kEraseAll = "DELETE FROM prefs";
 constexpr int kKindInteger = 0, kKindText = 1;
 
-constexpr const char* kInMemory = "preferences are kept in memory for this run only";
-constexpr const char* kLeftAlone = "the file is left as it is";
-
 // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
 void bind_text(sqlite3_stmt* st, int index, std::string_view text) {
   sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// In a browser the file lives in the page's memory until the page copies it to IndexedDB: ask
-// for that after every committed write.
-void written() {
+// In a browser the files live in the page's memory until the page copies them to IndexedDB: ask
+// for that after every change (`now`: without waiting for the next quarter of a second).
+void written(bool now) {
 #if defined(__EMSCRIPTEN__)
-  EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+  EM_ASM({ if (Module.persistFiles) Module.persistFiles($0); }, now ? 1 : 0);
+#else
+  (void)now;
 #endif
+}
+
+SqlitePrefs* g_batched = nullptr;
+
+// The changes file: "UVCH1", an erase-all flag byte, a count, the records (kind byte 0 integer /
+// 1 text, key length, key, then an int32 or a text length and text; numbers little-endian), "END".
+constexpr std::string_view kChangesMagic = "UVCH1", kChangesEnd = "END";
+
+void put_u32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+bool get_u32(std::string_view& in, uint32_t& v) {
+  if (in.size() < 4) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  in.remove_prefix(4);
+  return true;
+}
+bool get_bytes(std::string_view& in, uint32_t n, std::string& out) {
+  if (in.size() < n) return false;
+  out.assign(in.data(), n);
+  in.remove_prefix(n);
+  return true;
 }
 
 // Built by appending: GCC 12's -Wrestrict misfires on "'" + std::string in Release.
@@ -62,138 +86,159 @@ std::string key_text(std::string_view key) {
   return out;
 }
 
-bool exists(const std::string& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
 std::string column_text(sqlite3_stmt* st, int col) {
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
 }
 
-// Runs a statement to its end; `result` gets the first column of its first row (a pragma's answer).
-int run(sqlite3* db, const char* sql, std::string* result = nullptr) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  bool first = true;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (result && first) *result = column_text(st, 0);
-    first = false;
-  }
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string db_reason(sqlite3* db, int rc) {
-  std::string r = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  if (int os = db ? sqlite3_system_errno(db) : 0) r += std::string("; ") + std::strerror(os);
-  return r;
-}
-
-// "file:" URI for `path` (needed for the immutable flag), with the characters URIs reserve escaped.
-std::string file_uri(const std::string& path) {
-  std::string out = "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char b[4];
-      std::snprintf(b, sizeof b, "%%%02X", static_cast<unsigned char>(c));
-      out += b;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Damage is what the file's own bytes say; failing to reach the bytes (permissions, a read-only
-// folder, a busy lock, an I/O error) is not, and never moves a file aside.
-bool is_damage(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-      return true;
-    default:
-      return false;
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "a text";
+    case SQLITE_BLOB: return "bytes";
+    default: return "nothing";
   }
 }
 }  // namespace
 
-struct SqlitePrefs::Snapshot {
-  enum class Verdict { ok, damaged, unreadable } verdict = Verdict::ok;
-  std::string reason;
-  Values values;
-};
-
-// Reads every value through a read-only connection: nothing here writes to the file, so a store
-// that fails a check is moved aside exactly as it was found. `immutable` reads the main file alone
-// (no -wal, no -shm, no locks), the way to read a store whose folder or companions refuse access.
-SqlitePrefs::Snapshot SqlitePrefs::read_file(const std::string& path, bool immutable) {
-  // A reader makes a -shm (and an empty -wal) where there were none; they are removed again after
-  // it, so a store moved aside takes only the companions it was found with. No other copy of the
-  // game uses the folder meanwhile (its lock).
-  struct Companions {
-    std::string wal, shm;
-    bool had_wal, had_shm;
-    explicit Companions(const std::string& p) : wal(p + "-wal"), shm(p + "-shm"), had_wal(exists(wal)), had_shm(exists(shm)) {}
-    ~Companions() {
-      std::error_code ec;
-      if (!had_shm && fs::is_regular_file(shm, ec)) fs::remove(shm, ec);
-      if (!had_wal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, Saving saving) {
+  std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
+  store->path_ = path;
+  OpenedStore opened = open_store(path, kShape);
+  store->read_values(opened.db);
+  if (opened.persistent) {
+    store->db_ = opened.db;
+    if (!store->prepare()) {
+      log_error("prefs: cannot write to the store at " + path + " (" + store->reason() + "); preferences are kept in memory for this run only");
+      store->disconnect();
     }
-  };
-  std::optional<Companions> made;
-  if (!immutable) made.emplace(path);
-  using Verdict = Snapshot::Verdict;
-  Snapshot s;
-  sqlite3* db = nullptr;
-  const std::string name = immutable ? file_uri(path) + "?immutable=1" : path;
-  int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    sqlite3_close_v2(opened.db);
+  }
+  store->apply_changes();
+  if (saving == Saving::batched && store->db_) {
+    store->batched_ = true;
+    g_batched = store.get();
+  }
+  return store;
+}
+
+SqlitePrefs* SqlitePrefs::batched_store() { return g_batched; }
+
+// The changes a batched run saved after its last checkpoint, committed into the store now. A file
+// that does not read to its end is a save cut short, and the store's own values stand.
+void SqlitePrefs::apply_changes() {
+  const std::string file = changes_path();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string_view rest = bytes;
+  bool ok = rest.substr(0, kChangesMagic.size()) == kChangesMagic && rest.size() > kChangesMagic.size();
+  bool erase = false;
+  uint32_t count = 0;
+  std::vector<std::pair<std::string, Value>> changes;
+  if (ok) {
+    rest.remove_prefix(kChangesMagic.size());
+    erase = rest.front() != 0;
+    rest.remove_prefix(1);
+    ok = get_u32(rest, count);
+  }
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    uint32_t n = 0;
+    std::string key, text;
+    ok = !rest.empty();
+    if (!ok) break;
+    const char kind = rest.front();
+    rest.remove_prefix(1);
+    ok = get_u32(rest, n) && get_bytes(rest, n, key);
+    if (ok && kind == kKindInteger) {
+      ok = get_u32(rest, n);
+      changes.emplace_back(std::move(key), Value(static_cast<int>(static_cast<int32_t>(n))));
+    } else if (ok && kind == kKindText) {
+      ok = get_u32(rest, n) && get_bytes(rest, n, text);
+      changes.emplace_back(std::move(key), Value(std::move(text)));
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || rest != kChangesEnd) {
+    log_error("prefs: the changes saved beside " + path_ + " are cut short; the store's own values stand");
+    fs::remove(file, ec);
+    return;
+  }
+  if (erase) {
+    values_.clear();
+    unsaved_.clear();
+    erase_unsaved_ = true;
+  }
+  for (auto& [key, value] : changes) {
+    unsaved_.insert(key);
+    values_.insert_or_assign(key, std::move(value));
+  }
+  if (db_ && retry()) fs::remove(file, ec);
+}
+
+bool SqlitePrefs::save_changes() {
+  const std::string file = changes_path();
+  std::error_code ec;
+  if (unsaved_.empty() && !erase_unsaved_) {
+    fs::remove(file, ec);
+    return true;
+  }
+  std::string out(kChangesMagic);
+  out.push_back(erase_unsaved_ ? 1 : 0);
+  std::vector<std::pair<const std::string*, const Value*>> records;
+  for (const std::string& key : unsaved_)
+    if (auto v = values_.find(key); v != values_.end() && !std::holds_alternative<Unreadable>(v->second))
+      records.emplace_back(&v->first, &v->second);
+  put_u32(out, static_cast<uint32_t>(records.size()));
+  for (auto [key, value] : records) {
+    const int* n = std::get_if<int>(value);
+    out.push_back(static_cast<char>(n ? kKindInteger : kKindText));
+    put_u32(out, static_cast<uint32_t>(key->size()));
+    out += *key;
+    if (n) {
+      put_u32(out, static_cast<uint32_t>(*n));
+    } else {
+      const std::string& text = std::get<std::string>(*value);
+      put_u32(out, static_cast<uint32_t>(text.size()));
+      out += text;
+    }
+  }
+  out += kChangesEnd;
+  // Written beside, then renamed over: a file is either the old changes or the new.
+  const std::string part = file + ".part";
+  {
+    std::ofstream f(part, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!f.flush()) {
+      log_error("prefs: cannot write the changes beside " + path_);
+      return false;
+    }
+  }
+  fs::rename(part, file, ec);
+  return !ec;
+}
+
+bool SqlitePrefs::checkpoint() {
+  if (!retry()) return save_changes();
+  std::error_code ec;
+  fs::remove(changes_path(), ec);
+  return true;
+}
+
+void SqlitePrefs::save_now() {
+  if (batched_) written(true);
+}
+
+// A row this version cannot read (a kind it does not know, a value of another type, a number
+// beyond 32 bits) is kept as it is in the file: the key is present and reads give the fallback.
+void SqlitePrefs::read_values(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
-  auto fail = [&](int code, std::string why) {
-    s.verdict = is_damage(code) ? Verdict::damaged : Verdict::unreadable;
-    s.reason = std::move(why);
-    s.values.clear();
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
-    return s;
-  };
-  if (rc != SQLITE_OK) return fail(SQLITE_CANTOPEN, db_reason(db, rc));
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
-
-  // The first statement reads the header, so a file that is not a database fails here. The full
-  // check (not quick_check) also compares each index with its table: a damaged key index would
-  // hide a stored key, and the next write would add a second row for it.
-  std::string check;
-  if ((rc = run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, db_reason(db, rc));
-  if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + log_excerpt(check, 120));
-
-  std::vector<std::string> names;
-  std::vector<int> pk;
-  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, db_reason(db, rc));
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    names.push_back(column_text(st, 0));
-    pk.push_back(sqlite3_column_int(st, 1));
-  }
-  if (rc != SQLITE_DONE) return fail(rc, db_reason(db, rc));
-  sqlite3_finalize(st);
-  st = nullptr;
-  if (names.empty()) {  // a database without our table: nothing stored yet
-    sqlite3_close_v2(db);
-    return s;
-  }
-  if (names != kColumns) return fail(SQLITE_CORRUPT, "the prefs table has unexpected columns");
-  // Writes rely on the key being unique (the upsert's conflict target).
-  if (pk != std::vector<int>{1, 0, 0, 0}) return fail(SQLITE_CORRUPT, "the prefs table's key is not its primary key");
-
-  rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, db_reason(db, rc));
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr) != SQLITE_OK) return;
+  while (sqlite3_step(st) == SQLITE_ROW) {
     std::string key = column_text(st, 0);
     const int64_t kind = sqlite3_column_int64(st, 1);
     Value v = Unreadable{};
@@ -204,121 +249,33 @@ SqlitePrefs::Snapshot SqlitePrefs::read_file(const std::string& path, bool immut
       if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
         v = static_cast<int>(n);
       } else {
-        log_warning("prefs: key " + key_text(key) + " in " + path + " holds " + std::to_string(n) +
-                    ", beyond the range of a stored integer; it reads as its default");
+        log_warning("prefs: key " + key_text(key) + " in " + path_ + " holds " + std::to_string(n) +
+                    ", beyond the range of a stored integer; it reads as its default and is kept as it is");
       }
     } else if (kind == kKindText && sqlite3_column_type(st, 3) == SQLITE_TEXT) {
       v = column_text(st, 3);
-    }
-    s.values.insert_or_assign(std::move(key), std::move(v));
-  }
-  if (rc != SQLITE_DONE) return fail(rc, db_reason(db, rc));
-  sqlite3_finalize(st);
-  sqlite3_close_v2(db);
-  return s;
-}
-
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
-  using Verdict = Snapshot::Verdict;
-  std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
-  store->path_ = path;
-
-  std::error_code ec;
-  const fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty()) fs::create_directories(folder, ec);
-  if (ec) {
-    log_error("prefs: cannot create the folder " + folder.string() + " (" + ec.message() + "); " + kInMemory);
-    return store;
-  }
-
-  std::string why;
-  if (!exists(path)) {
-    if (!store->connect(path, true, why)) log_error("prefs: cannot create a store at " + path + " (" + why + "); " + kInMemory);
-    return store;
-  }
-
-  Snapshot found = read_file(path, false);
-  if (found.verdict == Verdict::unreadable) {
-    // The main file alone may still be readable (a read-only folder, a -shm that cannot be opened):
-    // the game then starts from the stored values, and nothing is written anywhere.
-    Snapshot main_only = read_file(path, true);
-    if (main_only.verdict == Verdict::ok) {
-      store->values_ = std::move(main_only.values);
-      log_error("prefs: cannot use the store at " + path + " (" + found.reason +
-                "); the game starts from its stored values, and " + kInMemory + "; " + kLeftAlone);
+    } else if (kind == kKindInteger || kind == kKindText) {
+      log_warning("prefs: key " + key_text(key) + " in " + path_ + " holds " + type_name(sqlite3_column_type(st, kind == kKindInteger ? 2 : 3)) +
+                  " where its kind wants " + (kind == kKindInteger ? "an integer" : "a text") + "; it reads as its default and is kept as it is");
     } else {
-      log_error("prefs: cannot read the store at " + path + " (" + found.reason +
-                "); the game starts from its defaults, and " + kInMemory + "; " + kLeftAlone);
+      log_warning("prefs: key " + key_text(key) + " in " + path_ + " is of kind " + std::to_string(kind) +
+                  ", which this version does not know; it reads as its default and is kept as it is");
     }
-    return store;
+    values_.insert_or_assign(std::move(key), std::move(v));
   }
-
-  if (found.verdict == Verdict::damaged) {
-    std::string moved_to, move_error;
-    if (!quarantine_database(path, moved_to, move_error)) {
-      log_error("prefs: the store at " + path + " is unusable (" + found.reason + ") and cannot be moved aside (" +
-                move_error + "); " + kInMemory + "; " + kLeftAlone);
-      return store;
-    }
-    log_error("prefs: the store at " + path + " is unusable (" + found.reason + "); moved it to " + moved_to +
-              " and started a new empty store");
-    if (!store->connect(path, true, why)) log_error("prefs: cannot create a new store at " + path + " (" + why + "); " + kInMemory);
-    return store;
-  }
-
-  store->values_ = std::move(found.values);
-  if (!store->connect(path, false, why)) {
-    log_error("prefs: the store at " + path + " cannot be written (" + why + "); the game starts from its stored values, and " +
-              kInMemory + "; " + kLeftAlone);
-  }
-  return store;
+  sqlite3_finalize(st);
 }
 
-SqlitePrefs::~SqlitePrefs() { disconnect(); }
+bool SqlitePrefs::prepare() {
+  return sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v3(db_, kEraseAll, -1, SQLITE_PREPARE_PERSISTENT, &erase_all_, nullptr) == SQLITE_OK;
+}
 
-bool SqlitePrefs::connect(const std::string& file, bool create, std::string& why) {
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
-  auto fail = [&](int code) {
-    why = db_ ? reason() : sqlite3_errstr(code);
-    disconnect();
-    return false;
-  };
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
-  // SQLite opens a file it may not write read-only without a word; every write would then fail.
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    disconnect();
-    why = "the file is read-only";
-    return false;
-  }
-
-  // This process is the store's only user (the data folder's lock says so): holding SQLite's
-  // lock for the connection's life spares the lock calls of every transaction and keeps the
-  // WAL's index in memory instead of a -shm file.
-  std::string mode;
-  if ((rc = run(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
-  // The store is a few hundred bytes of records: small pages make each commit's WAL frame small.
-  // Only a new, empty file takes it; an existing store keeps its page size.
-  if (create && (rc = run(db_, "PRAGMA page_size=512")) != SQLITE_OK) return fail(rc);
-  if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
-  if (mode != "wal") log_warning("prefs: " + file + " runs in journal mode " + mode + " instead of wal");
-  if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-  // A checkpoint syncs the disk on the frame that crosses the limit: every 4,000 small pages
-  // (2 MB of WAL) rather than every 1,000 keeps those stalls rare.
-  if ((rc = run(db_, "PRAGMA wal_autocheckpoint=4000")) != SQLITE_OK) return fail(rc);
-  if ((rc = run(db_, kSchema)) != SQLITE_OK) return fail(rc);
-  if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK ||
-      (rc = sqlite3_prepare_v3(db_, kEraseAll, -1, SQLITE_PREPARE_PERSISTENT, &erase_all_, nullptr)) != SQLITE_OK) {
-    return fail(rc);
-  }
-  // A committed write that changes nothing (the header's user version, set to itself) proves the
-  // file, its -wal and its -shm all take writes before the game relies on them.
-  std::string version;
-  if ((rc = run(db_, "PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
-  const std::string probe = "PRAGMA user_version = " + std::to_string(std::atoll(version.c_str()));
-  if ((rc = run(db_, probe.c_str())) != SQLITE_OK) return fail(rc);
-  return true;
+SqlitePrefs::~SqlitePrefs() {
+  if (g_batched == this) g_batched = nullptr;
+  // A session that wrote nothing leaves only the opening probe to checkpoint: no need to sync it.
+  if (db_ && sqlite3_total_changes(db_) == 0) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  disconnect();
 }
 
 void SqlitePrefs::disconnect() {
@@ -330,7 +287,7 @@ void SqlitePrefs::disconnect() {
   db_ = nullptr;
 }
 
-std::string SqlitePrefs::reason() const { return db_reason(db_, SQLITE_OK); }
+std::string SqlitePrefs::reason() const { return store_error(db_, SQLITE_OK); }
 
 int SqlitePrefs::get_int(std::string_view key, int fallback) {
   auto it = values_.find(key);
@@ -350,45 +307,107 @@ void SqlitePrefs::set_int(std::string_view key, int value) { write(key, Value(va
 
 void SqlitePrefs::set_string(std::string_view key, std::string_view value) { write(key, Value(std::string(value))); }
 
-// The copy in memory follows the file: it changes only once the file has taken the change.
-bool SqlitePrefs::write(std::string_view key, const Value& value) {
+// The copy in memory always takes the change, so what the player sees keeps moving; the file
+// takes it now, or with the first write that lands after a refusal.
+void SqlitePrefs::write(std::string_view key, Value value) {
   auto it = values_.find(key);
-  if (it != values_.end() && it->second == value) return true;  // the file holds it already
-  if (db_) {
-    bind_text(upsert_, 1, key);
-    if (const int* n = std::get_if<int>(&value)) {
-      sqlite3_bind_int(upsert_, 2, kKindInteger);
-      sqlite3_bind_int(upsert_, 3, *n);
-      sqlite3_bind_null(upsert_, 4);
-    } else {
-      sqlite3_bind_int(upsert_, 2, kKindText);
-      sqlite3_bind_null(upsert_, 3);
-      bind_text(upsert_, 4, std::get<std::string>(value));
-    }
-    // Autocommit: the statement is its own transaction, committed to the WAL when step returns.
-    const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
-    if (!ok && failed_keys_.insert(std::string(key)).second) {
-      log_error("prefs: cannot write key " + key_text(key) + " to " + path_ + " (" + reason() + ")");
-    }
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (!ok) return false;
-    written();
-  }
-  if (it != values_.end()) it->second = value;
-  else values_.emplace(std::string(key), value);
-  return true;
+  if (it != values_.end() && it->second == value) return;  // memory holds it, and the file has or will
+  if (it != values_.end()) it->second = std::move(value);
+  else it = values_.emplace(std::string(key), std::move(value)).first;
+  if (!db_) return;
+  unsaved_.insert(it->first);
+  if (batched_) written(false);
+  else retry();
 }
 
 void SqlitePrefs::delete_all() {
-  if (db_) {
-    const bool ok = sqlite3_step(erase_all_) == SQLITE_DONE;
-    if (!ok) log_error("prefs: cannot erase the store at " + path_ + " (" + reason() + ")");
-    sqlite3_reset(erase_all_);
-    if (!ok) return;
-    written();
-  }
   values_.clear();
+  if (!db_) return;
+  unsaved_.clear();
+  erase_unsaved_ = true;
+  if (batched_) written(true);
+  else retry();
+}
+
+bool SqlitePrefs::upsert(const std::string& key, const Value& value) {
+  bind_text(upsert_, 1, key);
+  if (const int* n = std::get_if<int>(&value)) {
+    sqlite3_bind_int(upsert_, 2, kKindInteger);
+    sqlite3_bind_int(upsert_, 3, *n);
+    sqlite3_bind_null(upsert_, 4);
+  } else {
+    sqlite3_bind_int(upsert_, 2, kKindText);
+    sqlite3_bind_null(upsert_, 3);
+    bind_text(upsert_, 4, std::get<std::string>(value));
+  }
+  const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  return ok;
+}
+
+// One change is its own transaction (autocommit: committed to the WAL when step returns); what
+// the file refused before goes with it in one transaction, so the file never holds half of it.
+bool SqlitePrefs::retry() {
+  if (!db_ || (unsaved_.empty() && !erase_unsaved_)) return true;
+  const bool alone = unsaved_.size() == 1 && !erase_unsaved_;
+  auto attempt = [&] {
+    bool ok = alone || sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && erase_unsaved_) {
+      ok = sqlite3_step(erase_all_) == SQLITE_DONE;
+      sqlite3_reset(erase_all_);
+    }
+    for (auto k = unsaved_.begin(); ok && k != unsaved_.end(); ++k) {
+      auto v = values_.find(*k);
+      if (v != values_.end()) ok = upsert(*k, v->second);
+    }
+    if (ok && !alone) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+  };
+  bool ok = attempt();
+  std::string why = ok ? std::string() : reason();
+  if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // A full disk may have room enough once the WAL is moved into the file and cut back: the WAL
+  // cannot grow to the size that would move it by itself.
+  if (!ok && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL &&
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
+    ok = attempt();
+    if (!ok) why = reason();
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  if (!ok) {
+    if (saving_)
+      log_error("prefs: cannot write to " + path_ + " (" + why + "); the game goes on, and what it cannot write is kept in "
+                "memory and written as soon as the file takes writes again");
+    saving_ = false;
+    return false;
+  }
+  if (!saving_) log_info("prefs: " + path_ + " takes writes again; wrote the " + std::to_string(unsaved_.size()) + " values kept in memory");
+  saving_ = true;
+  unsaved_.clear();
+  erase_unsaved_ = false;
+  if (!batched_) written(false);
+  return true;
 }
 
 }  // namespace unveil
+
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// The page's saves: a quick one takes the changes file alone, a full one the store itself.
+EMSCRIPTEN_KEEPALIVE int unveil_prefs_save_changes() {
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  return s && s->save_changes() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* unveil_prefs_changes_path() {
+  static std::string path;
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  path = s ? s->path() + "-changes" : std::string();
+  return path.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int unveil_prefs_checkpoint() {
+  unveil::SqlitePrefs* s = unveil::SqlitePrefs::batched_store();
+  return s && s->checkpoint() ? 1 : 0;
+}
+}
+#endif

@@ -8,6 +8,7 @@ namespace unveil {
 void button::update() {
   // Eased in unscaled time: the pause overlay's buttons answer while the game stands still.
   float dt = time::unscaled_delta_time();
+  shown_for_ += dt;
   float k = dt > 0 ? 1 - std::exp(-dt * 28) : 0;
   float want_scale = pressed_ ? pressed_scale : 1.0f;
   float want_tint = pressed_ ? pressed_darken : hovered_ ? hover_darken : 1.0f;

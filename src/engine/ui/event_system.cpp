@@ -129,6 +129,7 @@ void event_system::begin(pointer& p, vec2 pos) {
   p.start = p.last = pos;
   p.dragging = false;
   p.pressed = hit ? button_above(hit) : nullptr;
+  if (p.pressed && !p.pressed->armed()) p.pressed = nullptr;  // shown too lately for this press to be meant for it
   p.scroll = hit ? handler_above<scroll_rect>(hit) : nullptr;
   p.field = hit ? handler_above<input_field>(hit) : nullptr;
   if (p.pressed) p.pressed->pressed_ = true;

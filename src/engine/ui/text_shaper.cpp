@@ -3,11 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
-#include <linebreak.h>
-#include <thai/thbrk.h>
-#include <thai/thwbrk.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +14,7 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/ui/line_breaks.h"
 #include "platform/log.h"
 
 namespace unveil::ui_detail {
@@ -94,6 +93,27 @@ FaceFetcher& fetcher() {
   return f;
 }
 
+uint32_t be32(const unsigned char* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+/// Whether every table the font's directory lists (face `index` of a collection) lies inside the
+/// file's `len` bytes.
+bool tables_within(const char* data, unsigned len, int index) {
+  const auto* b = reinterpret_cast<const unsigned char*>(data);
+  uint64_t dir = 0;
+  if (len >= 12 && std::memcmp(b, "ttcf", 4) == 0) {
+    if (static_cast<uint64_t>(index) >= be32(b + 8) || 12 + 4 * (static_cast<uint64_t>(index) + 1) > len) return false;
+    dir = be32(b + 12 + 4 * static_cast<size_t>(index));
+  }
+  if (dir + 12 > len) return false;
+  const uint32_t tables = uint32_t{b[dir + 4]} << 8 | b[dir + 5];
+  if (dir + 12 + 16ull * tables > len) return false;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const unsigned char* rec = b + dir + 12 + 16 * i;
+    if (uint64_t{be32(rec + 8)} + be32(rec + 12) > len) return false;
+  }
+  return true;
+}
+
 /// The open face, or null when its file cannot be read (logged once) or is not there yet. A
 /// missing file is asked of the fetcher only when `may_fetch`; it is then tried again on each
 /// call while it is on its way.
@@ -136,6 +156,14 @@ FaceSlot* open_face(int id, bool may_fetch = true) {
                          &s.ft) != 0) {
     s.ft = nullptr;
     log_warning_once("text: cannot read font " + what + "; its characters fall to the next face");
+    s.close();
+    s.tried = true;
+    return nullptr;
+  }
+  // A cut file opens (its tables are listed at its start) but the glyphs past the cut load as
+  // nothing: a face whose listed tables run past the end of its file is not used.
+  if (!tables_within(data, len, s.source.index)) {
+    log_warning_once("text: cannot read font " + what + " (it is cut short: its tables run past its end); its characters fall to the next face");
     s.close();
     s.tried = true;
     return nullptr;
@@ -305,127 +333,16 @@ Shaped shape_line(const Font& font, std::string_view line, int px) {
 // ---------------------------------------------------------------------------------------------
 // Line breaking.
 
-ThBrk* thai_breaker() {
-  static ThBrk* brk = [] {
-    ThBrk* b = th_brk_new(nullptr);
-    if (!b) log_warning_once("text: libthai's dictionary is missing; Thai lines break only at spaces");
-    return b;
-  }();
-  return brk;
-}
-
-bool is_thai(char32_t c) { return c >= 0x0e00 && c <= 0x0e7f; }
-
-/// Small kana and the long-vowel mark: Japanese and Chinese UI text never starts a line with one
-/// (the strict reading of their line-break class).
-bool is_conditional_japanese_starter(char32_t c) {
-  switch (c) {
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
-    case 0x3087: case 0x308e: case 0x3095: case 0x3096: case 0x30a1: case 0x30a3: case 0x30a5: case 0x30a7:
-    case 0x30a9: case 0x30c3: case 0x30e3: case 0x30e5: case 0x30e7: case 0x30ee: case 0x30f5: case 0x30f6:
-    case 0x30fc:
-      return true;
-    default:
-      return (c >= 0x31f0 && c <= 0x31ff) || (c >= 0xff67 && c <= 0xff70);
-  }
-}
-
-/// allowed[b]: a line may end at byte b (before the character starting there) of `p`.
-std::vector<bool> break_opportunities(std::string_view p, const std::vector<CodePoint>& cps,
-                                      const std::string& language) {
-  static const bool init = [] {
-    init_linebreak();
-    return true;
-  }();
-  (void)init;
-  std::vector<bool> allowed(p.size() + 1, false);
-  std::vector<char> brks(p.size());
-  std::string lang = language.substr(0, 2);
-  set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(p.data()), p.size(), lang.empty() ? nullptr : lang.c_str(),
-                      brks.data());
-  for (size_t b = 1; b < p.size(); ++b)
-    allowed[b] = brks[b - 1] == LINEBREAK_ALLOWBREAK || brks[b - 1] == LINEBREAK_MUSTBREAK;
-  for (const CodePoint& c : cps)
-    if (is_conditional_japanese_starter(c.cp)) allowed[c.at] = false;
-  // Thai writes no spaces between words: the dictionary finds them.
-  for (size_t i = 0; i < cps.size();) {
-    if (!is_thai(cps[i].cp)) { ++i; continue; }
-    size_t j = i;
-    std::vector<wchar_t> w;
-    while (j < cps.size() && is_thai(cps[j].cp)) w.push_back(static_cast<wchar_t>(cps[j++].cp));
-    w.push_back(0);
-    if (ThBrk* brk = thai_breaker(); brk && w.size() > 2) {
-      std::vector<int> pos(w.size());
-      int n = th_brk_wc_find_breaks(brk, reinterpret_cast<const thwchar_t*>(w.data()), pos.data(), pos.size());
-      for (int k = 0; k < n; ++k)
-        if (pos[k] > 0 && static_cast<size_t>(pos[k]) < w.size() - 1) allowed[cps[i + pos[k]].at] = true;
-    }
-    i = j;
-  }
-  return allowed;
-}
-
 /// Byte ranges of the lines of paragraph `p` at `wrap` pixels (0: one line).
 std::vector<std::pair<size_t, size_t>> wrap_paragraph(const Font& font, std::string_view p, int px, int wrap) {
-  std::vector<std::pair<size_t, size_t>> lines;
-  auto trim = [&](size_t s, size_t e) {
-    while (e > s && (p[e - 1] == ' ' || p[e - 1] == '\t')) --e;
-    return e;
-  };
-  if (wrap <= 0 || p.empty()) {
-    lines.emplace_back(0, trim(0, p.size()));
-    return lines;
-  }
+  if (wrap <= 0 || p.empty()) return break_paragraph(p, {}, {}, 0, font.language);
   // Advances of the whole paragraph shaped once, summed per byte.
   Shaped whole = shape_line(font, p, px);
-  std::vector<float> at(p.size() + 1, 0), prefix(p.size() + 1, 0);
-  for (const PlacedGlyph& g : whole.glyphs) at[std::min<size_t>(g.cluster, p.size())] += g.advance;
-  for (size_t b = 0; b < p.size(); ++b) prefix[b + 1] = prefix[b] + at[b];
-  auto width = [&](size_t s, size_t e) { return prefix[trim(s, e)] - prefix[s]; };
-  const std::vector<CodePoint> cps = decode(p);
-  const std::vector<bool> allowed = break_opportunities(p, cps, font.language);
-  std::vector<size_t> candidates;
-  for (size_t b = 1; b < p.size(); ++b)
-    if (allowed[b]) candidates.push_back(b);
-  candidates.push_back(p.size());
-  std::vector<size_t> clusters;  // grapheme starts, for a word wider than the line
-  for (size_t k = 1; k < cps.size(); ++k)
-    if (!continues_cluster(cps[k].cp)) clusters.push_back(cps[k].at);
-  clusters.push_back(p.size());
-
-  const float limit = wrap + 0.5f;
-  size_t start = 0, fit = 0;
-  for (size_t ci = 0; ci < candidates.size();) {
-    size_t b = candidates[ci];
-    if (width(start, b) <= limit) {
-      fit = b;
-      ++ci;
-      continue;
-    }
-    if (fit > start) {
-      lines.emplace_back(start, trim(start, fit));
-      start = fit;
-      continue;  // the same candidate again on the new line
-    }
-    // One word wider than the line: cut it between clusters, at least one cluster a line.
-    size_t cut = 0;
-    for (size_t c : clusters) {
-      if (c <= start) continue;
-      if (c > b) break;
-      if (cut == 0 || width(start, c) <= limit) cut = c;
-      else break;
-    }
-    if (cut == 0 || cut >= b) {
-      fit = b;
-      ++ci;
-      continue;
-    }
-    lines.emplace_back(start, cut);
-    start = fit = cut;
-  }
-  if (start < p.size()) lines.emplace_back(start, trim(start, p.size()));
-  if (lines.empty()) lines.emplace_back(0, 0);
-  return lines;
+  std::vector<float> advance(p.size(), 0);
+  for (const PlacedGlyph& g : whole.glyphs) advance[std::min<size_t>(g.cluster, p.size() - 1)] += g.advance;
+  std::vector<bool> cluster_start(p.size(), false);
+  for (const CodePoint& c : decode(p)) cluster_start[c.at] = !continues_cluster(c.cp);
+  return break_paragraph(p, advance, cluster_start, static_cast<float>(wrap), font.language);
 }
 
 }  // namespace
@@ -538,14 +455,29 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
     start = nl + 1;
   }
 
+  // The block reaches from the primary face's ascender to its descender, further only where a
+  // glyph's ink does (stacked marks): a fallback face's taller metrics (Thai's room for marks
+  // it may not use) would make its text shrink more than other scripts in the same box.
   int ascent = 0, descent = 0, line_h = 0;
   for (int f : used) {
     FaceSlot* s = open_face(f);
     if (!s) continue;
-    ascent = std::max(ascent, ceil_px(s->ascender, px, s->upem));
-    descent = std::max(descent, ceil_px(s->descender, px, s->upem));
+    if (f == used.front()) {
+      ascent = ceil_px(s->ascender, px, s->upem);
+      descent = ceil_px(s->descender, px, s->upem);
+    }
     line_h = std::max(line_h, ceil_px(s->height, px, s->upem));
   }
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (const PlacedGlyph& g : lines[i].shaped.glyphs) {
+      FaceSlot* s = open_face(g.face);
+      hb_glyph_extents_t ext{};
+      if (s) hb_font_set_scale(s->hb_font, px * 64, px * 64);
+      if (!s || !hb_font_get_glyph_extents(s->hb_font, g.glyph, &ext) || ext.height == 0) continue;
+      const float top = ext.y_bearing / 64.0f - g.y, bottom = -(ext.y_bearing + ext.height) / 64.0f + g.y;
+      if (i == 0) ascent = std::max(ascent, static_cast<int>(std::ceil(top - 1e-3f)));
+      if (i + 1 == lines.size()) descent = std::max(descent, static_cast<int>(std::ceil(bottom - 1e-3f)));
+    }
   if (style.font.line_height > 0) line_h = static_cast<int>(std::lround(style.font.line_height * px));
   const int step = std::max(1, static_cast<int>(std::lround(line_h * style.line_spacing)));
   float width = 0;
@@ -562,6 +494,19 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
       g.y += baseline;
       out.glyphs.push_back(g);
     }
+  }
+  bool inked = false;
+  for (const PlacedGlyph& g : out.glyphs) {
+    FaceSlot* s = open_face(g.face);
+    hb_glyph_extents_t ext{};
+    if (!s) continue;
+    hb_font_set_scale(s->hb_font, px * 64, px * 64);
+    if (!hb_font_get_glyph_extents(s->hb_font, g.glyph, &ext) || ext.height == 0) continue;
+    const int top = static_cast<int>(std::floor(g.y - ext.y_bearing / 64.0f));
+    const int bottom = static_cast<int>(std::ceil(g.y - (ext.y_bearing + ext.height) / 64.0f));
+    out.ink_top = inked ? std::min(out.ink_top, top) : top;
+    out.ink_bottom = inked ? std::max(out.ink_bottom, bottom) : bottom;
+    inked = true;
   }
   return out;
 }

@@ -63,6 +63,8 @@ struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
   std::vector<std::string> lines;
   int width = 0, height = 0;  ///< the block's size in pixels
+  /// Rows from the block's top that the glyphs' ink spans (ink_bottom > ink_top when any shows).
+  int ink_top = 0, ink_bottom = 0;
   int px = 0;
   bool ok = false;  ///< false when no face of the chain can be opened
   bool waiting = false;  ///< some characters wait for a face on its way: lay it out again when one arrives

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/label_fit.h"
 #include "engine/ui/shape_atlas.h"
 #include "engine/ui/text_shaper.h"
 #include "engine/ui/ui_tree.h"
@@ -91,8 +92,6 @@ std::string font_key(const Font& f) {
   return k;
 }
 
-int text_align_h(text::align a) { return static_cast<int>(a) % 3; }
-int text_align_v(text::align a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
@@ -154,6 +153,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
   const size_t first = list.screen_quads.size();
   // When the atlas fills up, its glyphs are dropped and the frame is painted again, so that
   // only what is on the screen now is packed. A frame that alone overflows it loses glyphs.
+  group_caps_ready_ = false;  // worked out when the frame's first grouped label is painted
   for (int attempt = 0; attempt < 2; ++attempt) {
     list.screen_quads.resize(first);
     atlas_full_ = false;
@@ -271,7 +271,18 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   if (t.get_text().empty()) return;
   color tint = final_color(t.color, n);
   if (tint.a <= 0.001f) return;
-  const TextEntry* te = text_entry(t, n);
+  int cap = 0;
+  if (t.size_group != 0) {
+    if (!group_caps_ready_) {
+      group_caps_ = ui_detail::size_group_caps([this](const text& member, const Node& at) {
+        const TextEntry* te = text_entry(member, at, 0);
+        return te ? te->layout.px : 0;
+      });
+      group_caps_ready_ = true;
+    }
+    if (auto it = group_caps_.find({ui_detail::canvas_root_of(n), t.size_group}); it != group_caps_.end()) cap = it->second;
+  }
+  const TextEntry* te = text_entry(t, n, cap);
   if (!te) return;
   const ui_detail::TextLayout& L = te->layout;
   ++stats_.labels;
@@ -279,11 +290,9 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   for (const ui_detail::PlacedGlyph& g : L.glyphs) stats_.boxes += g.glyph == 0 ? 1 : 0;
   // Mirrored rows keep their glyphs readable: only the rectangle flips.
   const float kx = std::fabs(n.xform.scale.x) / n.units_to_px, ky = std::fabs(n.xform.scale.y) / n.units_to_px;
-  float w = L.width * kx, h = L.height * ky;
-  const Rect& R = n.screen;
-  int ah = text_align_h(t.alignment), av = text_align_v(t.alignment);
-  float x = ah == 0 ? R.x : ah == 1 ? R.x + (R.w - w) * 0.5f : R.x_max() - w;
-  float y = av == 0 ? R.y_max() - h : av == 1 ? R.y + (R.h - h) * 0.5f : R.y;
+  const Rect block = ui_detail::block_rect(t, n, L);
+  float x = block.x, y = block.y;
+  const float h = block.h;
   const bool whole_pixels = std::fabs(kx - 1) < 1e-4f && std::fabs(ky - 1) < 1e-4f;
   if (whole_pixels) {  // glyphs on whole pixels stay crisp
     x = std::round(x);
@@ -328,31 +337,23 @@ const UiPainter::GlyphEntry* UiPainter::glyph(int face, uint32_t id, int px) {
   return &(glyphs_[key] = g);
 }
 
-const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n) {
-  const int base_px = std::max(1, static_cast<int>(std::lround(t.font_size * n.units_to_px)));
+const UiPainter::TextEntry* UiPainter::text_entry(const text& t, const Node& n, int cap_px) {
+  const ui_detail::TextStyle st = ui_detail::label_style(t, n);
   const int rect_w = static_cast<int>(std::lround(n.local.w * n.units_to_px));
   const int rect_h = static_cast<int>(std::lround(n.local.h * n.units_to_px));
-  std::string key = font_key(t.font) + '|' + std::to_string(base_px) + '|' + std::to_string(t.wrap ? rect_w : 0) +
-                    '|' + std::to_string(text_align_h(t.alignment)) + '|' + std::to_string(t.line_spacing) + '|';
+  std::string key = font_key(t.font) + '|' + std::to_string(st.px) + '|' + std::to_string(st.wrap_px) + '|' +
+                    std::to_string(st.align) + '|' + std::to_string(t.line_spacing) + '|';
   if (t.shrink_to_fit) key += std::to_string(rect_w) + 'x' + std::to_string(rect_h) + ':' + std::to_string(t.min_font_size);
+  if (cap_px > 0 && cap_px < st.px) key += '<' + std::to_string(cap_px);
   key += '|';
   key += t.get_text();
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.used = frame_;
     return it->second.layout.ok ? &it->second : nullptr;
   }
-  ui_detail::TextStyle st;
-  st.font = t.font;
-  st.px = base_px;
-  st.line_spacing = t.line_spacing;
-  st.wrap_px = t.wrap ? rect_w : 0;
-  st.align = text_align_h(t.alignment);
   TextEntry entry;
   entry.used = frame_;
-  entry.layout = t.shrink_to_fit
-                     ? ui_detail::best_fit(st, t.get_text(), rect_w, rect_h,
-                                           static_cast<int>(std::lround(t.min_font_size * n.units_to_px)))
-                     : ui_detail::layout_text(st, t.get_text());
+  entry.layout = ui_detail::fit_label(t, n, cap_px);
   auto& slot = texts_[key] = std::move(entry);
   return slot.layout.ok ? &slot : nullptr;
 }

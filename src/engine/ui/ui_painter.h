@@ -11,7 +11,9 @@
 //   renderer.submit(list);
 #include <cstdint>
 #include <string>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/ui/shape_atlas.h"
 #include "engine/ui/text_shaper.h"
@@ -74,7 +76,7 @@ class UiPainter {
   };
   void paint_image(const ui_detail::Node& n, const image& img, Emit& e);
   void paint_text(const ui_detail::Node& n, const text& t, Emit& e);
-  const TextEntry* text_entry(const text& t, const ui_detail::Node& n);
+  const TextEntry* text_entry(const text& t, const ui_detail::Node& n, int cap_px);
   const TextEntry* icon_entry(const std::string& glyph, int px);
   const GlyphEntry* glyph(int face, uint32_t id, int px);
   TextureId radial_texture(bool disk, float fraction);
@@ -88,6 +90,8 @@ class UiPainter {
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<int, TextureId> radials_;
+  std::map<std::pair<const Object*, int>, int> group_caps_;  // this frame's size of each label group
+  bool group_caps_ready_ = false;
   uint64_t frame_ = 0;
   TextStats stats_;
   bool atlas_full_ = false;

@@ -1,6 +1,6 @@
 #include "engine/video/theora_stream.h"
 
-#include <theora/theoradec.h>
+#include "engine/video/theora_library.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +10,7 @@
 namespace unveil::video_detail {
 
 struct Stream::Impl {
+  const TheoraLibrary& th;
   std::vector<uint8_t> bytes;
   ogg_sync_state sync{};
   ogg_stream_state stream{};
@@ -28,16 +29,16 @@ struct Stream::Impl {
   double length = 0;
   std::string error;
 
-  Impl() {
+  explicit Impl(const TheoraLibrary& lib) : th(lib) {
     ogg_sync_init(&sync);
-    th_info_init(&info);
-    th_comment_init(&comment);
+    th.info_init(&info);
+    th.comment_init(&comment);
   }
   ~Impl() {
-    if (decoder) th_decode_free(decoder);
-    if (setup) th_setup_free(setup);
-    th_comment_clear(&comment);
-    th_info_clear(&info);
+    if (decoder) th.decode_free(decoder);
+    if (setup) th.setup_free(setup);
+    th.comment_clear(&comment);
+    th.info_clear(&info);
     if (stream_open) ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
   }
@@ -73,7 +74,7 @@ struct Stream::Impl {
       ogg_stream_init(&probe, ogg_page_serialno(&page));
       ogg_stream_pagein(&probe, &page);
       ogg_packet op;
-      if (ogg_stream_packetpeek(&probe, &op) == 1 && th_decode_headerin(&info, &comment, &setup, &op) > 0) {
+      if (ogg_stream_packetpeek(&probe, &op) == 1 && th.decode_headerin(&info, &comment, &setup, &op) > 0) {
         ogg_stream_packetout(&probe, &op);
         stream = probe;
         stream_open = true;
@@ -86,7 +87,7 @@ struct Stream::Impl {
     for (;;) {
       ogg_packet op;
       if (!next_packet(op)) return fail("the file ends inside the Theora headers");
-      int r = th_decode_headerin(&info, &comment, &setup, &op);
+      int r = th.decode_headerin(&info, &comment, &setup, &op);
       if (r > 0) continue;
       if (r == 0) {
         pending = op;
@@ -96,7 +97,7 @@ struct Stream::Impl {
       return fail("damaged Theora headers");
     }
     if (info.pic_width == 0 || info.pic_height == 0 || fps() <= 0) return fail("the picture has no size or frame rate");
-    decoder = th_decode_alloc(&info, setup);
+    decoder = th.decode_alloc(&info, setup);
     if (!decoder) return fail("the decoder cannot be set up");
     find_length();
     return true;
@@ -114,7 +115,7 @@ struct Stream::Impl {
     while (ogg_sync_pageout(&scan, &page) == 1)
       if (ogg_page_serialno(&page) == serial && ogg_page_granulepos(&page) > last) last = ogg_page_granulepos(&page);
     ogg_sync_clear(&scan);
-    length = last >= 0 ? th_granule_time(decoder, last) : 0.0;
+    length = last >= 0 ? th.granule_time(decoder, last) : 0.0;
     if (length < 0) length = 0;
   }
 
@@ -130,10 +131,10 @@ struct Stream::Impl {
         return false;
       }
       ogg_int64_t granule = -1;
-      int r = th_decode_packetin(decoder, &op, &granule);
+      int r = th.decode_packetin(decoder, &op, &granule);
       if (r == 0 || r == TH_DUPFRAME) {
-        if (r == 0 && th_decode_ycbcr_out(decoder, frame) == 0) have_frame = true;
-        frame_index = granule >= 0 ? th_granule_frame(decoder, granule) : frame_index + 1;
+        if (r == 0 && th.decode_ycbcr_out(decoder, frame) == 0) have_frame = true;
+        frame_index = granule >= 0 ? th.granule_frame(decoder, granule) : frame_index + 1;
         return true;
       }
       if (r == TH_EBADPACKET) continue;  // a packet that holds no video: skip it
@@ -153,7 +154,13 @@ Stream::Stream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Stream::~Stream() = default;
 
 std::unique_ptr<Stream> Stream::open(std::vector<uint8_t> bytes, std::string* error) {
-  auto impl = std::make_unique<Impl>();
+  std::string why;
+  const TheoraLibrary* lib = theora_library(&why);
+  if (!lib) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>(*lib);
   impl->bytes = std::move(bytes);
   if (impl->bytes.empty()) {
     if (error) *error = "the file is empty";

@@ -1,34 +1,132 @@
 // The page's side of the program, run inside the module before main: the saved-data folder in
-// IndexedDB, the assets' place, saving after each write, the back button, and sound unlocked by
+// IndexedDB, the assets' place, saving the player's records, the back button, and sound unlocked by
 // the first touch.
 (function () {
-  var saving = false, again = false;
+  // Saves to IndexedDB: the page copies files of /save whole, in one transaction.
+  // The store (batched) keeps its changes in a small file of their own, so a quick save, at most
+  // one in flight and at most one every QUICK_MS during play, writes a few hundred bytes; the store
+  // itself is written by a full save every FULL_MS, at once when the page is hidden or closed, and
+  // after a cleared stage or an erasure.
+  var QUICK_MS = 250, FULL_MS = 30000;
+  var saving = false, want = 0, urgent = false, timer = null;  // want: 0 nothing, 1 quick, 2 full
+  var lastStart = -1e9, lastFull = -1e9;  // the first save is full: it makes the folder in IndexedDB
+  var waiting = [];  // when each change not yet covered by a save was made
   // Saves asked for, and how many of those asks the finished saves cover.
   var asked = 0, covered = 0;
+  var stats = { saves: 0, full: 0, bytes: 0, failed: 0, latencies: [] };
+  Module.saveStats = stats;
 
-  function start() {
+  function begin() {
+    timer = null;
+    if (saving || !want) return;
+    var full = want === 2 || performance.now() - lastFull >= FULL_MS;
+    want = 0; urgent = false;
+    if (!Module._unveil_prefs_checkpoint || !Module._unveil_prefs_save_changes()) full = true;  // no batched store: files whole
+    if (full && Module._unveil_prefs_checkpoint) Module._unveil_prefs_checkpoint();
     saving = true;
-    var upTo = asked;
-    FS.syncfs(false, function (err) {
+    lastStart = performance.now();
+    if (full) lastFull = lastStart;
+    var times = waiting, upTo = asked;
+    waiting = [];
+    (full ? fullSave : quickSave)(function (err) {
       saving = false;
-      if (err) console.warn('unveil: saving to IndexedDB failed:', err);
-      else covered = upTo;
-      if (again) { again = false; start(); }
+      var now = performance.now();
+      if (err) {
+        stats.failed++;
+        console.warn('unveil: saving to IndexedDB failed:', err);
+        waiting = times.concat(waiting);
+        want = Math.max(want, full ? 2 : 1);
+      } else {
+        stats.saves++;
+        if (full) stats.full++;
+        covered = Math.max(covered, upTo);
+        for (var i = 0; i < times.length; i++) stats.latencies.push(now - times[i]);
+        if (stats.latencies.length > 20000) stats.latencies.splice(0, stats.latencies.length - 10000);
+      }
+      schedule();
     });
   }
-  function save() {
-    ++asked;
-    if (saving) { again = true; return; }
-    start();
+  // One IndexedDB transaction, one wait on the database: a quick save puts the changes file alone
+  // (or removes it); a full save puts every file and folder under /save and removes what is no
+  // longer there. (FS.syncfs would first list both sides, one wait per entry.)
+  function files(dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var p = dir + '/' + name;
+      out.push(p);
+      if (FS.isDir(FS.stat(p).mode)) files(p, out);
+    });
+    return out;
   }
-  // Called by the store after each committed write: the save starts at once, and the writes made
-  // while one runs are saved together by the next.
-  Module.persistFiles = save;
-  // True while written data is not yet in IndexedDB.
-  Module.saving = function () { return saving; };
+  function put(paths, full, done) {
+    IDBFS.getDB('/save', function (err, db) {
+      if (err) return done(err);
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var st = tx.objectStore(IDBFS.DB_STORE_NAME);
+      tx.oncomplete = function () { done(null); };
+      tx.onerror = function (e) { e.preventDefault(); done(tx.error || new Error('transaction failed')); };
+      var here = {};
+      paths.forEach(function (p) {
+        if (!FS.analyzePath(p).exists) { IDBFS.removeRemoteEntry(st, p, function () {}); return; }
+        here[p] = true;
+        IDBFS.loadLocalEntry(p, function (e, entry) {
+          if (e) return tx.abort();
+          IDBFS.storeRemoteEntry(st, p, entry, function () {});
+        });
+      });
+      if (full) {
+        st.getAllKeys().onsuccess = function (e) {
+          e.target.result.forEach(function (k) { if (!here[k]) IDBFS.removeRemoteEntry(st, k, function () {}); });
+        };
+      }
+    });
+  }
+  function quickSave(done) { put([Module.UTF8ToString(Module._unveil_prefs_changes_path())], false, done); }
+  function fullSave(done) { put(files('/save', []), true, done); }
+  function schedule() {
+    if (saving || !want) return;
+    if (urgent) {
+      if (timer) { clearTimeout(timer); timer = null; }
+      begin();
+      return;
+    }
+    if (!timer) timer = setTimeout(begin, Math.max(0, lastStart + QUICK_MS - performance.now()));
+  }
+  // Called by the store after each change; `now` (a cleared stage, an erasure) saves everything
+  // at once, or as soon as the save in flight ends.
+  Module.persistFiles = function (now) {
+    ++asked;
+    waiting.push(performance.now());
+    want = Math.max(want, now ? 2 : 1);
+    if (now) urgent = true;
+    schedule();
+  };
+  // Hidden or closed: everything, at once.
+  function saveNow() {
+    ++asked;
+    want = 2; urgent = true;
+    schedule();
+  }
+  // True while a change is not yet in IndexedDB.
+  Module.saving = function () { return saving || want !== 0 || timer !== null; };
   // { asked, covered }: everything written before the ask numbered `n` is in IndexedDB once
   // `covered` >= n.
   Module.saves = function () { return { asked: asked, covered: covered }; };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    // What each save writes, counted as IndexedDB is given it.
+    var store = IDBFS.storeRemoteEntry;
+    IDBFS.storeRemoteEntry = function (st, path, entry, callback) {
+      if (entry && entry.contents) stats.bytes += entry.contents.byteLength || entry.contents.length || 0;
+      return store.apply(this, arguments);
+    };
+  });
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -44,9 +142,8 @@
     });
   });
 
-  // Hidden or closed: save now (an asynchronous save may still be running).
-  document.addEventListener('visibilitychange', function () { if (document.hidden) save(); });
-  window.addEventListener('pagehide', save);
+  document.addEventListener('visibilitychange', function () { if (document.hidden) saveNow(); });
+  window.addEventListener('pagehide', saveNow);
 
   // The browser's back button is the game's back key. One extra history entry keeps the player
   // on the page; Module.onQuit (the player confirmed quitting) gives it back.
