@@ -61,6 +61,7 @@ void localStr::checkCountryNum() {
     systemLanguage = device().system_language();
     languageNum = language_number(systemLanguage);
   }
+  fonts::prepare(language_code(languageNum));
   if (!instance) {
     localFont = {};
     return;

@@ -215,6 +215,9 @@ Font global(std::string_view language);
 /// True when the primary face's file can be opened. In the browser a face left out of the page's
 /// data is fetched the first time it is asked for, and is available once it has arrived.
 bool available(const Font& f);
+/// The language `language`'s text is about to be shown: in the browser its faces start on their
+/// way now (and the page remembers the language, to fetch them before the next start).
+void prepare(std::string_view language);
 }  // namespace fonts
 
 /// Code points of the icon font, as UTF-8.

@@ -23,7 +23,8 @@ function phone(dpr = 3, width = 390, height = 844) {
 
 async function open(site, viewport = phone()) {
   const server = await serve(site, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--no-first-run', '--no-default-browser-check', '--mute-audio'];
@@ -61,12 +62,19 @@ async function open(site, viewport = phone()) {
     const target = await browser.waitForTarget((t) => t._targetId === targetId);
     return watch(await target.page(), size);
   };
-  const close = async () => {
+  const out = { browser, page, cdp, url, problems, requests, responses, server };
+  out.close = async () => {
     await browser.close();
-    server.close();
+    out.server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, cdp, url, problems, requests, responses, firstPage, close };
+  /// Another page (tab) of the same browser, watched as the first.
+  out.firstPage = firstPage;
+  out.newPage = async (size = viewport) => watch(await browser.newPage(), size);
+  // The network gone (nothing answers at the page's address) and back (the same address again).
+  out.stopServer = () => new Promise((res) => { out.server.closeAllConnections(); out.server.close(() => res()); });
+  out.startServer = async () => { out.server = await serve(site, port); };
+  return out;
 }
 
 // The program's report (the same JSON as the desktop's --report) with the page's saves
@@ -187,4 +195,26 @@ async function control(page, where) {
   }, where);
 }
 
-module.exports = { open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits, control };
+/// From the main screen, a tap outside every control starts a run. A tap while the main screen
+/// is still coming in may fall on its animation: it is tried again.
+async function startRun(page, cdp) {
+  for (let i = 0; ; i++) {
+    await settleKits(page, cdp);
+    await tap(page, cdp, [195, 420]);
+    try {
+      return await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 120);
+    } catch (e) {
+      if (i === 2) throw e;
+    }
+  }
+}
+
+/// Waits until IndexedDB holds everything written before the report `r` was taken.
+function saved(page, r) {
+  return waitFor(page, 'the save', (n) => n.saves.covered >= r.saves.asked, 6000);
+}
+
+module.exports = {
+  open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits, toPage, startRun, saved,
+  control,
+};

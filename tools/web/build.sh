@@ -33,12 +33,22 @@ targets=(unveil)
 [ "$tests" = ON ] && targets+=(unveil_tests)
 cmake --build "$dir" -j "$web_jobs" --target "${targets[@]}"
 
-# The site: the page, the program, the data package.
+# The site: the page, the program, the data package, the installed app's manifest and icons.
 site="$dir/site"
 rm -rf "$site"; mkdir -p "$site/faces"
-cp tools/web/page/index.html "$dir/unveil.js" "$dir/unveil.wasm" "$site/"
-pack=(--preload "assets@/assets")
+cp tools/web/page/index.html tools/web/page/manifest.webmanifest "$dir/unveil.js" "$dir/unveil.wasm" "$site/"
+if [ ! -f "$dir/icons/icon-512.png" ] || [ tools/web/make_icons.py -nt "$dir/icons/icon-512.png" ]; then
+  python3 tools/web/make_icons.py "$dir/icons"
+fi
+cp "$dir"/icons/icon-*.png "$site/"
+# The CJK faces cut to the string table's characters, one a language and weight, fetched when
+# needed; the language dialog's names ride in the data.
+rm -rf "$dir/faces"
+python3 tools/web/subset_faces.py "$dir/faces" >"$dir/faces.log" || { cat "$dir/faces.log" >&2; exit 1; }
+cp "$dir"/faces/cjk-*.otf "$site/faces/"
+pack=(--preload "assets@/assets" "$dir/faces/names.otf@/faces/names.otf")
 ondemand=()
+for f in "$dir"/faces/cjk-*.otf; do ondemand+=("\"/faces/${f##*/}\""); done
 while read -r kind path; do
   case "$kind" in
     ''|'#'*) continue ;;
@@ -56,6 +66,13 @@ python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack
 # The loading bar knows the size of every file it waits for.
 bar="$(for f in unveil.wasm unveil.js unveil.data unveil.data.js; do printf '"%s": %d, ' "$f" "$(stat -c %s "$site/$f")"; done)"
 sed -i "s|/\*SIZES\*/{}|{${bar%, }}|" "$site/index.html"
+
+# The service worker keeps what the page needs to start with no network, in a cache named
+# after this build (the files' own digest: an unchanged build keeps its cache).
+precache=(index.html unveil.js unveil.wasm unveil.data unveil.data.js manifest.webmanifest icon-192.png icon-512.png)
+build_id="$(cd "$site" && cat "${precache[@]}" | sha256sum | cut -c1-16)"
+list="\"./\""; for f in "${precache[@]}"; do list+=", \"$f\""; done
+sed -e "s|/\*BUILD\*/|$build_id|" -e "s|/\*PRECACHE\*/\[\]|[$list]|" tools/web/page/sw.js >"$site/sw.js"
 
 # Every file a browser downloads also in its brotli form (FILE.br), which tools/web/serve.js sends
 # to a browser that accepts it, as a real host would. The best quality is slow (about 80 s of one

@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(emscripten brotli chromium dpkg-dev tcl libgtest-dev libstb-dev libthai-data fonts-noto-core fonts-noto-cjk fonts-font-awesome cmake ninja-build pkg-config make python3 nodejs npm xz-utils)
+packages=(emscripten brotli chromium dpkg-dev tcl libgtest-dev libstb-dev libthai-data libharfbuzz-bin fonts-noto-core fonts-noto-cjk fonts-font-awesome cmake ninja-build pkg-config make python3 nodejs npm xz-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

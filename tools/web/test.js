@@ -8,7 +8,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, control } = require('./browser');
+const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, control, startRun, saved } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 // A seeded run (the service kits' network answers every request the same way each time), with
@@ -41,25 +41,6 @@ async function pixels(page) {
 async function load(s, query = '') {
   await s.page.goto(s.url + '?' + [seed, query].filter(Boolean).join('&'), { waitUntil: 'load' });
   return waitFor(s.page, 'the program', (r) => r.st_game !== undefined && r.frames > 0);
-}
-
-/// From the main screen, a tap outside every control starts a run. A tap while the main screen
-/// is still coming in may fall on its animation: it is tried again.
-async function startRun(page, cdp) {
-  for (let i = 0; ; i++) {
-    await settleKits(page, cdp);
-    await tap(page, cdp, [195, 420]);
-    try {
-      return await waitFor(page, 'a run', (r) => r.st_game === 'game' && r.st_play === 'play', 120);
-    } catch (e) {
-      if (i === 2) throw e;
-    }
-  }
-}
-
-/// Waits until IndexedDB holds everything written before the report `r` was taken.
-function saved(page, r) {
-  return waitFor(page, 'the save', (n) => n.saves.covered >= r.saves.asked, 6000);
 }
 
 async function main() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build's tests: builds the page and the unit tests for the browser (the libraries once,
 # into the cache), runs the unit tests that can run under node, then plays the page by touch in
-# headless Chromium (tools/web/test.js).
+# headless Chromium (tools/web/test.js), checks its CJK faces (test_faces.js) and its life as an
+# installed app that plays offline (test_offline.js).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$web_root"
@@ -43,3 +44,8 @@ node tools/web/test_saves.js "$dir/site" "${UNVEIL_SAVE_KILLS:-6}"
 
 echo "web test: the page's game against the desktop's"
 node tools/web/test_hash.js "$dir/site" "$desktop"
+
+echo "web test: the CJK faces in headless Chromium"
+node tools/web/test_faces.js "$dir/site"
+echo "web test: installed, offline, and a new build"
+node tools/web/test_offline.js "$dir/site"

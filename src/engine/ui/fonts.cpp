@@ -24,11 +24,34 @@ int cjk_index(std::string_view language) {
   return 2;
 }
 
+bool is_cjk(std::string_view language) {
+  return language == "ja" || language == "ko" || language.substr(0, 2) == "zh";
+}
+
+#if defined(__EMSCRIPTEN__)
+/// The page's own cut-down CJK faces (tools/web/subset_faces.py): names.otf, in the data, writes
+/// every language's own name; cjk-LANG-WEIGHT.otf, fetched when first needed, the characters
+/// the string table uses in that language. The whole collection comes only for a character
+/// neither has (a name typed into the leaderboard).
+constexpr const char* kNames = "/faces/names.otf";
+
+std::string cjk_subset(std::string_view language, bool bold) {
+  std::string code = language == "ja" || language == "ko" ? std::string(language)
+                     : cjk_index(language) == 3             ? "zh-Hant"
+                                                            : "zh-Hans";
+  return "/faces/cjk-" + code + (bold ? "-Bold.otf" : "-Regular.otf");
+}
+#endif
+
 /// The faces standing in for `primary`, in order: Latin, Thai, CJK, of the same weight.
 std::vector<FontFace> chain_after(const std::string& primary, bool bold, std::string_view language) {
   std::vector<FontFace> all{{noto(bold ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf"), 0},
-                            {noto(bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf"), 0},
-                            {bold ? kCjkBold : kCjkRegular, cjk_index(language)}};
+                            {noto(bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf"), 0}};
+#if defined(__EMSCRIPTEN__)
+  all.push_back({kNames, 0});
+  if (is_cjk(language)) all.push_back({cjk_subset(language, bold), 0});
+#endif
+  all.push_back({bold ? kCjkBold : kCjkRegular, cjk_index(language)});
   std::vector<FontFace> out;
   for (auto& f : all)
     if (f.file != primary) out.push_back(std::move(f));
@@ -69,7 +92,7 @@ Font icons() {
 
 Font global(std::string_view language) {
   Font f = face(noto("NotoSans-Bold.ttf"), 0, "Latn", true, std::string(language));
-  if (language == "ja" || language == "ko" || language.substr(0, 2) == "zh") f.script = "Hani";
+  if (is_cjk(language)) f.script = "Hani";
   if (language == "th") f.script = "Thai";
   if (language == "ru") f.script = "Cyrl";
   // A tall line, so that the global spacing factor (0.64) gives the spacing of a Latin label.
@@ -86,6 +109,18 @@ bool available(const Font& f) {
   if (!in.good()) EM_ASM({ if (Module.fetchFace) Module.fetchFace(UTF8ToString($0)); }, f.file.c_str());
 #endif
   return in.good();
+}
+
+void prepare(std::string_view language) {
+#if defined(__EMSCRIPTEN__)
+  const std::string code(language);
+  std::string faces;
+  if (is_cjk(language)) faces = cjk_subset(language, false) + "\n" + cjk_subset(language, true);
+  EM_ASM({ if (Module.prepareFaces) Module.prepareFaces(UTF8ToString($0), UTF8ToString($1)); }, code.c_str(),
+         faces.c_str());
+#else
+  (void)language;
+#endif
 }
 
 }  // namespace unveil::fonts

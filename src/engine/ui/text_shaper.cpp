@@ -26,6 +26,7 @@ namespace {
 struct FaceSlot {
   FontFace source;
   bool tried = false;
+  bool waiting = false;  // the file is on its way
   hb_blob_t* blob = nullptr;
   hb_face_t* hb_face = nullptr;
   hb_font_t* hb_font = nullptr;
@@ -59,6 +60,7 @@ struct FaceSlot {
     blob = nullptr;
     ft_px = 0;
     tried = false;
+    waiting = false;
   }
 
  private:
@@ -84,6 +86,7 @@ struct Faces {
   std::vector<FaceSlot> slots;
   std::map<std::pair<std::string, int>, int> ids;
   hb_buffer_t* buffer = nullptr;
+  FaceFetcher fetcher;
 };
 
 Faces& faces() {
@@ -104,12 +107,20 @@ int face_id(const std::string& file, int index) {
 }
 
 #if defined(__EMSCRIPTEN__)
-/// True while the page is fetching `file` (it starts on the first call); false when the page has
-/// no such file to give.
-bool fetch_face(const std::string& file) {
+/// The page's fetcher: true while the page is fetching `file` (it starts on the first call);
+/// false when the page has no such file to give.
+bool page_fetch(const std::string& file) {
   return EM_ASM_INT({ return Module.fetchFace && Module.fetchFace(UTF8ToString($0)) ? 1 : 0; }, file.c_str()) != 0;
 }
 #endif
+
+FaceFetcher& fetcher() {
+  FaceFetcher& f = faces().fetcher;
+#if defined(__EMSCRIPTEN__)
+  if (!f) f = page_fetch;
+#endif
+  return f;
+}
 
 uint32_t be32(const unsigned char* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
@@ -132,29 +143,36 @@ bool tables_within(const char* data, unsigned len, int index) {
   return true;
 }
 
-/// The open face, or null (logged once) when its file cannot be read.
-FaceSlot* open_face(int id) {
+/// The open face, or null when its file cannot be read (logged once) or is not there yet. A
+/// missing file is asked of the fetcher only when `may_fetch`; it is then tried again on each
+/// call while it is on its way.
+FaceSlot* open_face(int id, bool may_fetch = true) {
   Faces& F = faces();
   if (id < 0 || id >= static_cast<int>(F.slots.size())) return nullptr;
   FaceSlot& s = F.slots[id];
   if (s.open()) return &s;
-  if (s.tried) return nullptr;
-  s.tried = true;
+  if (s.tried && !s.waiting) return nullptr;
   if (!F.ft && !F.ft_failed && FT_Init_FreeType(&F.ft) != 0) {
     F.ft_failed = true;
     log_warning_once("text: FreeType could not start; labels stay empty");
   }
-  if (!F.ft) return nullptr;
-  const std::string what = s.source.file + " (face " + std::to_string(s.source.index) + ")";
-  s.blob = hb_blob_create_from_file_or_fail(s.source.file.c_str());
-#if defined(__EMSCRIPTEN__)
-  // The page leaves the large faces (CJK) out of its data: the first miss asks it to fetch the
-  // file, and the face is tried again on later calls until it has arrived.
-  if (!s.blob && fetch_face(s.source.file)) {
-    s.tried = false;
+  if (!F.ft) {
+    s.tried = true;
     return nullptr;
   }
-#endif
+  const std::string what = s.source.file + " (face " + std::to_string(s.source.index) + ")";
+  s.blob = hb_blob_create_from_file_or_fail(s.source.file.c_str());
+  if (!s.blob && fetcher()) {
+    if (!s.waiting && !may_fetch) return nullptr;  // not asked for yet
+    if (fetcher()(s.source.file)) {
+      s.waiting = true;
+      s.tried = true;
+      return nullptr;
+    }
+    s.waiting = false;
+  }
+  s.tried = true;
+  s.waiting = false;
   if (!s.blob || s.source.index < 0 || static_cast<unsigned>(s.source.index) >= hb_face_count(s.blob)) {
     log_warning_once("text: cannot open font " + what + "; its characters fall to the next face");
     s.close();
@@ -192,11 +210,33 @@ int ceil_px(int units, int px, int upem) {
   return static_cast<int>(std::ceil(static_cast<double>(units) * px / upem - 1e-6));
 }
 
-bool face_has(int id, char32_t cp) {
-  FaceSlot* s = open_face(id);
-  hb_codepoint_t g = 0;
-  return s && hb_font_get_nominal_glyph(s->hb_font, cp, &g) && g != 0;
+/// Han, kana, Hangul and their punctuation: the characters worth fetching a large face for.
+bool is_wide(char32_t c) {
+  if ((c >= 0x3000 && c <= 0x33ff) || (c >= 0xff00 && c <= 0xffef) || (c >= 0x1100 && c <= 0x11ff)) return true;
+  switch (hb_unicode_script(hb_unicode_funcs_get_default(), c)) {
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_HANGUL:
+    case HB_SCRIPT_BOPOMOFO:
+      return true;
+    default:
+      return false;
+  }
 }
+
+enum class Has { yes, no, waiting };
+
+/// Whether face `id` has the character; a wide character may ask for a face not there yet
+/// (only when `may_fetch`).
+Has face_state(int id, char32_t cp, bool may_fetch) {
+  FaceSlot* s = open_face(id, may_fetch && is_wide(cp));
+  hb_codepoint_t g = 0;
+  if (s) return hb_font_get_nominal_glyph(s->hb_font, cp, &g) && g != 0 ? Has::yes : Has::no;
+  return faces().slots[id].waiting ? Has::waiting : Has::no;
+}
+
+bool face_has(int id, char32_t cp) { return face_state(id, cp, true) == Has::yes; }
 
 std::vector<int> chain_ids(const Font& font) {
   std::vector<int> ids;
@@ -266,6 +306,7 @@ hb_script_t script_of(const std::string& tag) {
 struct Shaped {
   std::vector<PlacedGlyph> glyphs;  // x, y relative to the line's start on its baseline
   float width = 0;
+  bool waiting = false;
   std::vector<int> faces_used;
 };
 
@@ -282,6 +323,7 @@ Shaped shape_line(const Font& font, std::string_view line, int px) {
                                              : hb_language_from_string(font.language.c_str(), -1);
   float pen = 0;
   for (const TextRun& run : itemize(font, line)) {
+    out.waiting = out.waiting || run.waiting;
     FaceSlot* s = open_face(run.face);
     if (!s) continue;
     hb_buffer_t* buf = buffer();
@@ -364,20 +406,27 @@ std::vector<TextRun> itemize(const Font& font, std::string_view utf8) {
       break;
     }
   std::vector<int> face(cps.size(), fallback_face);
+  // A character that a face on its way may have takes a later face that has it, or waits.
+  std::vector<char> waits(cps.size(), 0);
   for (size_t i = 0; i < cps.size(); ++i) {
     char32_t c = cps[i].cp;
     if (i > 0 && continues_cluster(c)) {
       face[i] = face[i - 1];
+      waits[i] = waits[i - 1];
       continue;
     }
     bool found = false;
-    for (int id : chain)
-      if (face_has(id, c)) {
-        face[i] = id;
-        found = true;
-        break;
-      }
-    if (!found && c != '\n' && c != '\r' && !is_space(c)) {
+    for (int id : chain) {
+      // Only the first face on its way is asked for: a later one may not be needed.
+      Has h = face_state(id, c, !waits[i]);
+      if (h == Has::waiting) waits[i] = 1;
+      if (h != Has::yes) continue;
+      face[i] = id;
+      found = true;
+      break;
+    }
+    if (!found && waits[i]) face[i] = kWaitingFace;
+    if (!found && !waits[i] && c != '\n' && c != '\r' && !is_space(c)) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
       log_warning_once(std::string("text: no face of the font has ") + hex);
@@ -385,10 +434,11 @@ std::vector<TextRun> itemize(const Font& font, std::string_view utf8) {
   }
   for (size_t i = 0; i < cps.size(); ++i) {
     size_t end = i + 1 < cps.size() ? cps[i + 1].at : utf8.size();
-    if (!runs.empty() && runs.back().face == face[i] && script_of(runs.back().script) == scripts[i]) {
+    if (!runs.empty() && runs.back().face == face[i] && runs.back().waiting == (waits[i] != 0) &&
+        script_of(runs.back().script) == scripts[i]) {
       runs.back().end = end;
     } else {
-      runs.push_back({cps[i].at, end, script_tag(scripts[i]), face[i]});
+      runs.push_back({cps[i].at, end, script_tag(scripts[i]), face[i], waits[i] != 0});
     }
   }
   return runs;
@@ -426,6 +476,7 @@ TextLayout layout_text(const TextStyle& style, std::string_view utf8) {
       for (PlacedGlyph& g : l.shaped.glyphs) g.cluster += base;
       for (int f : l.shaped.faces_used)
         if (std::find(used.begin(), used.end(), f) == used.end()) used.push_back(f);
+      out.waiting = out.waiting || l.shaped.waiting;
       out.lines.emplace_back(piece);
       lines.push_back(std::move(l));
     }
@@ -591,6 +642,25 @@ FontFace face_source(int face) {
 
 void close_fonts() {
   for (FaceSlot& s : faces().slots) s.close();
+}
+
+void set_face_fetcher(FaceFetcher f) { faces().fetcher = std::move(f); }
+
+bool poll_faces() {
+  Faces& F = faces();
+  bool changed = false;
+  for (size_t id = 0; id < F.slots.size(); ++id) {
+    if (!F.slots[id].waiting) continue;
+    open_face(static_cast<int>(id));
+    changed = changed || !F.slots[id].waiting;
+  }
+  return changed;
+}
+
+int faces_waiting() {
+  int n = 0;
+  for (const FaceSlot& s : faces().slots) n += s.waiting ? 1 : 0;
+  return n;
 }
 
 }  // namespace unveil::ui_detail

@@ -13,7 +13,14 @@
 //
 // Faces are numbered for the life of the program (a glyph cache may key on the number) and open
 // lazily; close_fonts releases them and the next use opens them again under the same numbers.
+//
+// A face whose file is not there yet may be on its way (the browser fetches its large faces when
+// a text first needs one): a CJK character that only such a face may have asks for it, and until
+// it arrives the character is drawn in a later face of the chain that has it, or as nothing, never
+// as a box. poll_faces tells when a face arrived, so that the texts laid out meanwhile are laid
+// out again.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +42,12 @@ struct TextStyle {
 struct TextRun {
   size_t begin = 0, end = 0;
   std::string script;  ///< ISO 15924, e.g. "Latn", "Thai", "Hani"
-  int face = -1;       ///< face number (face_source names it)
+  int face = -1;       ///< face number (face_source names it); kWaitingFace: drawn as nothing
+  bool waiting = false;  ///< a face before `face` in the chain is on its way
 };
+
+/// The face of a run whose characters wait for a face on its way.
+constexpr int kWaitingFace = -2;
 
 /// One glyph of a laid-out block, in pixels from the block's top-left: the pen position on the
 /// glyph's baseline (x right, y down).
@@ -56,6 +67,7 @@ struct TextLayout {
   int ink_top = 0, ink_bottom = 0;
   int px = 0;
   bool ok = false;  ///< false when no face of the chain can be opened
+  bool waiting = false;  ///< some characters wait for a face on its way: lay it out again when one arrives
 };
 
 /// A glyph's coverage, rows from the top; left/top place it from the pen position (top is up).
@@ -96,5 +108,17 @@ FontFace face_source(int face);
 
 /// Closes every open face (tests; the next use opens them again).
 void close_fonts();
+
+/// Asked for a face file that is not there: true when it is on its way (asked again on later
+/// uses until the file is there), false when it will not come. The browser's page sets its own;
+/// without one a missing file is simply missing.
+using FaceFetcher = std::function<bool(const std::string& file)>;
+void set_face_fetcher(FaceFetcher fetcher);
+
+/// Looks at the faces on their way: true when one has arrived (or will not come) since the
+/// last call, so that the texts laid out meanwhile should be laid out again.
+bool poll_faces();
+/// Faces on their way now.
+int faces_waiting();
 
 }  // namespace unveil::ui_detail

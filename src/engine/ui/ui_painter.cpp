@@ -7,6 +7,7 @@
 #include "engine/ui/shape_atlas.h"
 #include "engine/ui/text_shaper.h"
 #include "engine/ui/ui_tree.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 
 namespace unveil {
@@ -108,14 +109,46 @@ UiPainter::UiPainter(Renderer& renderer) : renderer_(renderer) {
   shapes_.take_dirty(y0, y1);
 }
 
+namespace {
+const UiPainter::TextStats*& last_stats() {
+  static const UiPainter::TextStats* s = nullptr;
+  return s;
+}
+}  // namespace
+
 UiPainter::~UiPainter() {
+  if (last_stats() == &stats_) last_stats() = nullptr;
   if (atlas_) renderer_.destroy_texture(atlas_);
   for (auto& [k, t] : radials_)
     if (t) renderer_.destroy_texture(t);
 }
 
+const UiPainter::TextStats& UiPainter::last_text_stats() {
+  static const TextStats none;
+  return last_stats() ? *last_stats() : none;
+}
+
+void UiPainter::faces_arrived() {
+  // Texts laid out while a face was on its way, and those that show a box, are laid out anew;
+  // the boxes leave the atlas.
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    const auto& L = it->second.layout;
+    bool boxed = std::any_of(L.glyphs.begin(), L.glyphs.end(), [](const auto& g) { return g.glyph == 0; });
+    if (L.waiting || boxed) it = texts_.erase(it);
+    else ++it;
+  }
+  for (auto it = glyphs_.begin(); it != glyphs_.end();) {
+    if ((it->first & 0xffffffffu) == 0) it = glyphs_.erase(it);
+    else ++it;
+  }
+  ++stats_.face_arrivals;
+  stats_.face_arrived_at = static_cast<long long>(time::frame_count());
+}
+
 void UiPainter::paint(RenderList& list, int width, int height) {
   ++frame_;
+  if (ui_detail::poll_faces()) faces_arrived();
+  last_stats() = &stats_;
   vec2 screen = ui_detail::screen_size();
   const size_t first = list.screen_quads.size();
   // When the atlas fills up, its glyphs are dropped and the frame is painted again, so that
@@ -124,6 +157,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     list.screen_quads.resize(first);
     atlas_full_ = false;
+    stats_.labels = stats_.boxes = stats_.waiting = 0;
     Emit e{list};
     if (screen.x > 0 && screen.y > 0 && width > 0 && height > 0) {
       e.sx = width / screen.x;
@@ -153,6 +187,7 @@ void UiPainter::paint(RenderList& list, int width, int height) {
       log_warning_once("ui: the glyphs of one frame do not fit the atlas; some text is missing");
     }
   }
+  stats_.faces_waiting = ui_detail::faces_waiting();
   upload();
   evict();
 }
@@ -250,6 +285,9 @@ void UiPainter::paint_text(const Node& n, const text& t, Emit& e) {
   const TextEntry* te = text_entry(t, n, cap);
   if (!te) return;
   const ui_detail::TextLayout& L = te->layout;
+  ++stats_.labels;
+  stats_.waiting += L.waiting ? 1 : 0;
+  for (const ui_detail::PlacedGlyph& g : L.glyphs) stats_.boxes += g.glyph == 0 ? 1 : 0;
   // Mirrored rows keep their glyphs readable: only the rectangle flips.
   const float kx = std::fabs(n.xform.scale.x) / n.units_to_px, ky = std::fabs(n.xform.scale.y) / n.units_to_px;
   const Rect block = ui_detail::block_rect(t, n, L);

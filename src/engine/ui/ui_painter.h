@@ -49,6 +49,19 @@ class UiPainter {
   /// Frames a laid-out text may go unused before it is dropped.
   int text_lifetime_frames = 180;
 
+  /// What the last paint drew of its texts.
+  struct TextStats {
+    int labels = 0;   ///< texts drawn
+    int boxes = 0;    ///< glyphs drawn as a face's box (a character no face has)
+    int waiting = 0;  ///< texts with characters waiting for a face on its way
+    int faces_waiting = 0;
+    long long face_arrivals = 0;     ///< faces arrived (or given up) since the start
+    long long face_arrived_at = -1;  ///< the program's frame count at the last arrival
+  };
+  const TextStats& text_stats() const { return stats_; }
+  /// The stats of the painter that painted last (for the program's report).
+  static const TextStats& last_text_stats();
+
   /// Collects the quads of one paint (clipping and uv cutting); internal.
   struct Emit;
 
@@ -69,6 +82,7 @@ class UiPainter {
   TextureId radial_texture(bool disk, float fraction);
   void upload();
   void evict();
+  void faces_arrived();
 
   Renderer& renderer_;
   ui_detail::ShapeAtlas shapes_;
@@ -79,6 +93,7 @@ class UiPainter {
   std::map<std::pair<const Object*, int>, int> group_caps_;  // this frame's size of each label group
   bool group_caps_ready_ = false;
   uint64_t frame_ = 0;
+  TextStats stats_;
   bool atlas_full_ = false;
   int repacks_ = 0;
 };

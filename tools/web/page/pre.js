@@ -142,6 +142,7 @@
     addRunDependency('unveil-save');
     FS.syncfs(true, function (err) {
       if (err) console.warn('unveil: the saved data could not be read from IndexedDB:', err);
+      Module.fetchStartFaces();
       removeRunDependency('unveil-save');
     });
   });
@@ -195,7 +196,11 @@
 
   // The faces left out of the data package (tools/web/faces.txt "ondemand"), fetched from faces/
   // beside the page when the program first asks for one, and written where it looks for them.
-  var fetching = {}, failed = {};
+  var fetching = {}, failed = {}, arrived = [];
+  // The faces that have arrived, asked for again (through the offline worker, which keeps them).
+  Module.keepFaces = function () {
+    arrived.forEach(function (name) { fetch('faces/' + encodeURIComponent(name)).catch(function () {}); });
+  };
   // A promise while `file` is on its way (or has arrived), null when the page cannot give it.
   Module.fetchFace = function (file) {
     if (fetching[file]) return fetching[file];
@@ -207,6 +212,7 @@
     }).then(function (data) {
       FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
       FS.writeFile(file, new Uint8Array(data));
+      arrived.push(name);
       return true;
     }).catch(function (e) {
       console.warn('unveil: the face ' + name + ' could not be fetched: ' + e.message);
@@ -216,17 +222,52 @@
     });
     return fetching[file];
   };
-  // A player whose browser asks for a CJK language gets those faces before the game starts.
-  Module.preRun.push(function () {
-    var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-    if (!/^(ja|ko|zh)\b/i.test(lang)) return;
-    (Module.onDemandFaces || []).forEach(function (file) {
+  // The language whose faces the page fetches before the game starts: the one the game last
+  // showed (it tells the page, which keeps it beside the saved data), else the browser's.
+  var hintFile = '/save/face-language';
+  function cjkCode(lang) {
+    if (/^ja\b/i.test(lang)) return 'ja';
+    if (/^ko\b/i.test(lang)) return 'ko';
+    if (/^zh[-_](hant|tw|hk|mo)\b/i.test(lang)) return 'zh-Hant';
+    if (/^zh\b/i.test(lang)) return 'zh-Hans';
+    return '';
+  }
+  function languageFaces(code) {
+    return ['Regular', 'Bold'].map(function (w) { return '/faces/cjk-' + code + '-' + w + '.otf'; });
+  }
+  function startLanguage() {
+    try {
+      return new TextDecoder().decode(FS.readFile(hintFile)).trim();
+    } catch (e) {
+      return (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    }
+  }
+  // Called by the game when it has decided its language (at each start and after a change):
+  // `faces` (one a line) start on their way now, and the language is kept for the next start.
+  Module.prepareFaces = function (code, faces) {
+    (faces || '').split('\n').forEach(function (f) { if (f) Module.fetchFace(f); });
+    var known = null;
+    try { known = new TextDecoder().decode(FS.readFile(hintFile)); } catch (e) {}
+    if (known === code) return;
+    try {
+      FS.writeFile(hintFile, code);
+      // A quick save writes only the store's changes: the hint goes with a full one, at once.
+      if (Module.persistFiles) Module.persistFiles(true);
+    } catch (e) {
+      console.warn('unveil: the language could not be kept for the next start: ' + e.message);
+    }
+  };
+  // Once the saved data is read: the faces of the language the game will start in.
+  Module.fetchStartFaces = function () {
+    var code = cjkCode(startLanguage());
+    if (!code) return;
+    languageFaces(code).forEach(function (file) {
       var p = Module.fetchFace(file);
       if (!p) return;
       addRunDependency('face ' + file);
       p.then(function () { removeRunDependency('face ' + file); });
     });
-  });
+  };
 
   // Browsers start sound only from a gesture: resume SDL's audio context on the first one.
   function unlock() {
