@@ -32,7 +32,9 @@ TEST(GlErrorCheck, AnErrorInAFrameIsLoggedWhenThatFrameEnds) {
     renderer->begin_frame(16, 16);
     if (frame == 2) glEnable(0x7fff);  // not a capability: GL_INVALID_ENUM
     renderer->end_frame();
-    if (frame < 2) EXPECT_TRUE(lines.empty()) << lines.front();
+    if (frame < 2) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
   }
   set_log_quiet(false);
   set_log_sink({});
