@@ -20,6 +20,7 @@
 #include "ui/pop_message.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_texts.h"
+#include "support/utf8.h"
 
 namespace unveil::testing {
 namespace {
@@ -217,25 +218,6 @@ TEST_F(StringTableTest, EveryCodeALabelIsGivenIsInEveryLanguage) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to check the sources";
   const std::string check = "python3 " UNVEIL_SOURCE_DIR "/tools/make_localstr.py --check";
   EXPECT_EQ(std::system(check.c_str()), 0) << "assets/localStr.csv is out of date: run tools/make_localstr.py";
-}
-
-/// The code points of a UTF-8 text (a broken sequence gives U+FFFD, which no face has).
-std::vector<char32_t> code_points(std::string_view s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    char32_t c = n == 1 ? b : b & (0x7f >> n);
-    for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back(c);
-    i += n;
-  }
-  return out;
 }
 
 /// The faces a font draws with: its chain where fonts have one, else its one face.

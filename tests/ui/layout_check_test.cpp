@@ -17,25 +17,13 @@
 #include "services/rewardIsReadyChecker.h"
 #include "services/kits_fixture.h"
 #include "ui/pop_message.h"
+#include "support/utf8.h"
 
 namespace unveil::testing {
 namespace {
 
 using ui_detail::Node;
 using ui_detail::TextLayout;
-
-std::vector<char32_t> code_points(std::string_view s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
-    char32_t c = n == 1 ? b : b & (0x7f >> n);
-    for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back(c);
-    i += n;
-  }
-  return out;
-}
 
 std::string utf8(const std::vector<char32_t>& cps) {
   std::string s;

@@ -10,6 +10,7 @@
 #include "engine/ui/line_breaks.h"
 #include "engine/ui/text_shaper.h"
 #include "platform/ui.h"
+#include "support/utf8.h"
 
 namespace unveil::testing {
 namespace {
@@ -24,19 +25,6 @@ bool fonts_present() {
 }
 #define REQUIRE_FONTS() \
   if (!fonts_present()) GTEST_SKIP() << "Noto fonts missing (tools/setup.sh installs them)"
-
-std::vector<char32_t> code_points(std::string_view s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
-    char32_t c = n == 1 ? b : b & (0x7f >> n);
-    for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back(c);
-    i += n;
-  }
-  return out;
-}
 
 std::vector<std::string> lines_at(const char* lang, std::string_view text, int wrap) {
   TextStyle st;

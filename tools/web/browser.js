@@ -214,7 +214,24 @@ function saved(page, r) {
   return waitFor(page, 'the save', (n) => n.saves.covered >= r.saves.asked, 6000);
 }
 
+/// The checks of one script: `check(name, fn)` runs fn and prints "ok" or "FAIL" with the reason
+/// (and its stack under UNVEIL_WEB_DEBUG); `failures` names the checks that failed.
+function checks() {
+  const failures = [];
+  const check = async (name, fn) => {
+    try {
+      await fn();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
+      if (process.env.UNVEIL_WEB_DEBUG) console.log(e.stack);
+    }
+  };
+  return { failures, check };
+}
+
 module.exports = {
-  open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits, toPage, startRun, saved,
+  checks, open, phone, report, nextFrame, waitFor, frames, pointer, touch, tap, settleKits, toPage, startRun, saved,
   control,
 };

@@ -8,7 +8,9 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, control, startRun, saved } = require('./browser');
+const {
+  open, phone, report, waitFor, frames, pointer, touch, tap, settleKits, control, startRun, saved, checks,
+} = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 // A seeded run (the service kits' network answers every request the same way each time), with
@@ -44,16 +46,7 @@ async function load(s, query = '') {
 }
 
 async function main() {
-  const failures = [];
-  const check = async (name, fn) => {
-    try {
-      await fn();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
-    }
-  };
+  const { failures, check } = checks();
   const s = await open(site, phone(3));
   const { page, cdp, problems } = s;
   try {

@@ -5,21 +5,12 @@
 'use strict';
 const assert = require('assert/strict');
 const path = require('path');
-const { open, phone, report, waitFor, frames, tap, settleKits, toPage, saved } = require('./browser');
+const { open, phone, report, waitFor, frames, tap, settleKits, toPage, saved, checks } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 
 async function main() {
-  const failures = [];
-  const check = async (name, fn) => {
-    try {
-      await fn();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
-    }
-  };
+  const { failures, check } = checks();
   // The logic on a phone's page at one device pixel a CSS pixel: a slow machine draws it faster.
   const s = await open(site, phone(1));
   const { page, cdp } = s;

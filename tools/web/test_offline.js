@@ -7,7 +7,7 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { open, phone, waitFor, nextFrame, frames, touch, startRun, saved } = require('./browser');
+const { open, phone, waitFor, nextFrame, frames, touch, startRun, saved, checks } = require('./browser');
 
 const built = path.resolve(process.argv[2] || 'build-web/site');
 
@@ -47,17 +47,7 @@ const note = (what) => { if (process.env.UNVEIL_WEB_DEBUG) console.log(`     ...
 const buildOf = (dir) => /const BUILD = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 
 async function main() {
-  const failures = [];
-  const check = async (name, fn) => {
-    try {
-      await fn();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}\n     ${e.message.split('\n').join('\n     ')}`);
-      if (process.env.UNVEIL_WEB_DEBUG) console.log(e.stack);
-    }
-  };
+  const { failures, check } = checks();
   // The site is served from a copy, so that a new build can be put in its place.
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-site-'));
   fs.cpSync(built, site, { recursive: true });
