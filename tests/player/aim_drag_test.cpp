@@ -156,7 +156,9 @@ TEST_F(AimDragTest, AFastFlickOnADenseScreenIsADragNotAJump) {
     finger(SDL_FINGERMOTION, {0.5f, 0.5f + share});
     frame();
     const float rose = blade().position().y - y0;
-    if (c.counts) EXPECT_NEAR(rose, 101 * (720.0f / 1080) * pointer::kHeightPerPixel / 60, 2e-3);
+    if (c.counts) {
+      EXPECT_NEAR(rose, 101 * (720.0f / 1080) * pointer::kHeightPerPixel / 60, 2e-3);
+    }
     else EXPECT_FLOAT_EQ(rose, 0);
     finger(SDL_FINGERUP, {0.5f, 0.5f + share});
     frame();

@@ -58,7 +58,9 @@ TEST_F(HealthDrainTest, DrainsOnlyWhileEngagedAfterTheFirstCut) {
     c.then();
     const float before = p().hp();
     steps(100);  // two seconds of physics time
-    if (c.drains) EXPECT_NEAR(p().hp(), before - 2 * pointer::kHpDrainPerSecond, 1e-4);
+    if (c.drains) {
+      EXPECT_NEAR(p().hp(), before - 2 * pointer::kHpDrainPerSecond, 1e-4);
+    }
     else EXPECT_FLOAT_EQ(p().hp(), before);
     EXPECT_EQ(p().drains(), c.drains);
     if (ui_game::instance->isPause) ui_game::instance->unPause();

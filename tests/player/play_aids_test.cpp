@@ -212,7 +212,9 @@ TEST_F(PlayAidsTest, ReducedMotionRemovesTheShake) {
       run_frames(1);
       moved = std::max(moved, (cam.position() - rest).length());
     }
-    if (c.reduced) EXPECT_EQ(moved, 0.0f);
+    if (c.reduced) {
+      EXPECT_EQ(moved, 0.0f);
+    }
     else EXPECT_GT(moved, 0.005f);
     run_seconds(1);
     EXPECT_LT((cam.position() - rest).length(), 1e-5f) << "the camera settles back where it stood";

@@ -177,7 +177,9 @@ TEST(AdPacingProgram, TenMinutesOfAFreshPlayerSeeAtMostThreeInterstitialsNoneEar
         last = t;
       }
       const long long cards = field(r, "offer_cards_shown");
-      if (launch == 1) EXPECT_EQ(cards, 0) << r;
+      if (launch == 1) {
+        EXPECT_EQ(cards, 0) << r;
+      }
       else EXPECT_TRUE(cards == 0 || cards == 1) << r;
       EXPECT_GT(field(r, "autoplay_runs"), 1) << r;
     }

@@ -241,7 +241,9 @@ void leave_wal_in_read_only_folder(const std::string& p, const fs::path& d) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(fs::exists(p + "-wal"));
-  if (geteuid() == 0) ASSERT_EQ(lchown((p + "-wal").c_str(), kUnprivileged, kUnprivileged), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown((p + "-wal").c_str(), kUnprivileged, kUnprivileged), 0);
+  }
   chmod(d.c_str(), 0555);
 }
 
