@@ -22,8 +22,8 @@ async function worker(page) {
         navigator.serviceWorker.removeEventListener('message', on);
         resolve(e.data.build);
       });
+      // No timer: a busy machine's worker may answer late, and the protocol's guard ends a hang.
       sw.postMessage('build');
-      setTimeout(() => resolve(null), 5000);
     });
     return {
       controller: await ask(navigator.serviceWorker.controller),

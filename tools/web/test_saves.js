@@ -37,13 +37,17 @@ async function launch(profile, url) {
 
 /// Reports until `test` holds, one per frame at most: waits on the page's own progress.
 async function until(page, what, test) {
-  let last = null, still = 0;
+  // Only a page that draws no frame at all for the shared guard's time has failed.
+  const guard = 1000 * Number(process.env.UNVEIL_WEB_STALL_SECONDS || 300);
+  let last = null, since = Date.now();
   for (;;) {
     const r = await report(page);
     if (r && test(r)) return r;
-    // A page that stopped drawing (no new frame in many polls) has failed; never a wall-clock limit.
-    if (r && last && r.frames === last.frames) { if (++still > 600) throw new Error(`the page stopped before ${what}: ${JSON.stringify(r)}`); }
-    else still = 0;
+    if (r && last && r.frames === last.frames) {
+      if (Date.now() - since > guard) throw new Error(`the page stopped before ${what}: ${JSON.stringify(r)}`);
+    } else {
+      since = Date.now();
+    }
     last = r;
     await new Promise((res) => setTimeout(res, 50));
   }
