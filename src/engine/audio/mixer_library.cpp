@@ -1,10 +1,6 @@
 #include "engine/audio/mixer_library.h"
 
-#include <type_traits>
-
-#if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
-#endif
+#include "engine/core/shared_library.h"
 
 namespace unveil::audio_detail {
 
@@ -20,35 +16,24 @@ struct Loaded {
   bool ok = false;
   std::string error;
   Loaded() {
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      error = std::string("cannot load SDL_mixer: ") + (why ? why : "libSDL2_mixer-2.0.so.0");
-      return;
-    }
-    ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && ok) {
-        ok = false;
-        error = std::string("SDL_mixer lacks ") + name;
-      }
-    };
-    get(api.Init, "Mix_Init");
-    get(api.Quit, "Mix_Quit");
-    get(api.OpenAudio, "Mix_OpenAudio");
-    get(api.CloseAudio, "Mix_CloseAudio");
-    get(api.QuerySpec, "Mix_QuerySpec");
-    get(api.AllocateChannels, "Mix_AllocateChannels");
-    get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
-    get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    get(api.FreeChunk, "Mix_FreeChunk");
-    get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
-    get(api.HaltChannel, "Mix_HaltChannel");
-    get(api.Pause, "Mix_Pause");
-    get(api.Resume, "Mix_Resume");
-    get(api.Playing, "Mix_Playing");
-    get(api.Volume, "Mix_Volume");
+    SharedLibrary lib("libSDL2_mixer-2.0.so.0", "SDL_mixer");
+    lib.get(api.Init, "Mix_Init");
+    lib.get(api.Quit, "Mix_Quit");
+    lib.get(api.OpenAudio, "Mix_OpenAudio");
+    lib.get(api.CloseAudio, "Mix_CloseAudio");
+    lib.get(api.QuerySpec, "Mix_QuerySpec");
+    lib.get(api.AllocateChannels, "Mix_AllocateChannels");
+    lib.get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+    lib.get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    lib.get(api.FreeChunk, "Mix_FreeChunk");
+    lib.get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+    lib.get(api.HaltChannel, "Mix_HaltChannel");
+    lib.get(api.Pause, "Mix_Pause");
+    lib.get(api.Resume, "Mix_Resume");
+    lib.get(api.Playing, "Mix_Playing");
+    lib.get(api.Volume, "Mix_Volume");
+    ok = lib.ok();
+    error = lib.error();
   }
 };
 #endif

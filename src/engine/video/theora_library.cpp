@@ -1,10 +1,6 @@
 #include "engine/video/theora_library.h"
 
-#include <type_traits>
-
-#if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
-#endif
+#include "engine/core/shared_library.h"
 
 namespace unveil::video_detail {
 
@@ -19,32 +15,21 @@ struct Loaded {
   bool ok = false;
   std::string error;
   Loaded() {
-    void* lib = dlopen("libtheoradec.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      error = std::string("cannot load the Theora decoder: ") + (why ? why : "libtheoradec.so.1");
-      return;
-    }
-    ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && ok) {
-        ok = false;
-        error = std::string("the Theora decoder lacks ") + name;
-      }
-    };
-    get(api.info_init, "th_info_init");
-    get(api.info_clear, "th_info_clear");
-    get(api.comment_init, "th_comment_init");
-    get(api.comment_clear, "th_comment_clear");
-    get(api.decode_headerin, "th_decode_headerin");
-    get(api.decode_alloc, "th_decode_alloc");
-    get(api.decode_free, "th_decode_free");
-    get(api.setup_free, "th_setup_free");
-    get(api.decode_packetin, "th_decode_packetin");
-    get(api.decode_ycbcr_out, "th_decode_ycbcr_out");
-    get(api.granule_frame, "th_granule_frame");
-    get(api.granule_time, "th_granule_time");
+    SharedLibrary lib("libtheoradec.so.1", "the Theora decoder");
+    lib.get(api.info_init, "th_info_init");
+    lib.get(api.info_clear, "th_info_clear");
+    lib.get(api.comment_init, "th_comment_init");
+    lib.get(api.comment_clear, "th_comment_clear");
+    lib.get(api.decode_headerin, "th_decode_headerin");
+    lib.get(api.decode_alloc, "th_decode_alloc");
+    lib.get(api.decode_free, "th_decode_free");
+    lib.get(api.setup_free, "th_setup_free");
+    lib.get(api.decode_packetin, "th_decode_packetin");
+    lib.get(api.decode_ycbcr_out, "th_decode_ycbcr_out");
+    lib.get(api.granule_frame, "th_granule_frame");
+    lib.get(api.granule_time, "th_granule_time");
+    ok = lib.ok();
+    error = lib.error();
   }
 };
 #endif
