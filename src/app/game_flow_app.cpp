@@ -86,7 +86,9 @@ std::string_view name_of(game::en_game s) {
   return "?";
 }
 
+// Blocks in play: the tower's pool keeps the others switched off.
 int count_blocks(const Object& o) {
+  if (!o.active_self()) return 0;
   int n = o.get_component<box>() && !o.pending_destroy() ? 1 : 0;
   for (size_t i = 0; i < o.child_count(); ++i) n += count_blocks(*o.child(i));
   return n;

@@ -11,6 +11,14 @@ void box::setup(int32_t _n, const Material& m) {
   if (mr) mr->material(m);
 }
 
+void box::become(const box& other) {
+  if (st_type == other.st_type) return;
+  st_type = other.st_type;
+  object()->set_name(other.object()->name());
+  if (tr_coll && other.tr_coll) tr_coll->set_tag(other.tr_coll->tag());
+  if (mr && other.mr) mr->mesh = other.mr->mesh;
+}
+
 void box::pop() {
   map* tower = map::instance;
   if (!tower) return;

@@ -22,6 +22,9 @@ class box : public Behaviour<box> {
   Ref<mesh_renderer> mr;           ///< the visual part's renderer (template)
 
   void setup(int32_t _n, const Material& m);
+  /// Takes the kind of `other` (the block of a template): its type, the root's name, the collision
+  /// part's tag and the mesh. The tower's pool turns a kept block into the kind a rebuild needs.
+  void become(const box& other);
   /// The books: empties the tower's entry; the first pop lowers leftObjNum and adds 1 to the
   /// score; a plain block then applies the lane rule to its row.
   void pop();

@@ -2,16 +2,18 @@
 
 #include <deque>
 
+#include "game/map.h"
 #include "platform/clock.h"
 #include "platform/new_game.h"
 #include "platform/random.h"
 
 namespace unveil {
 namespace {
-// Refs read empty once their block is gone, so a block removed by another rule only waits here,
-// stale, until it leaves the front; the list never holds more than kMaxFalling + 1 entries.
-std::deque<Ref<Object>>& falling() {
-  static std::deque<Ref<Object>> q;
+// Popped blocks in the order they popped. A block leaving play takes itself out; one destroyed
+// with its scene only waits here, stale, until it leaves the front. The list never holds more
+// than kMaxFalling + 1 entries.
+std::deque<Ref<boxColl>>& falling() {
+  static std::deque<Ref<boxColl>> q;
   return q;
 }
 [[maybe_unused]] const bool kNewGame = on_new_game([] { falling().clear(); });
@@ -19,7 +21,7 @@ std::deque<Ref<Object>>& falling() {
 
 size_t boxColl::falling_count() {
   size_t n = 0;
-  for (const Ref<Object>& o : falling()) n += o.get() && !o->pending_destroy();
+  for (const Ref<boxColl>& c : falling()) n += c && c->gbj && !c->gbj->pending_destroy();
   return n;
 }
 
@@ -27,11 +29,29 @@ void boxColl::released() {
   if (popped_ || !gbj) return;
   popped_ = true;
   auto& q = falling();
-  q.push_back(gbj);
+  q.push_back(Ref<boxColl>(this));
   while (q.size() > kMaxFalling) {
-    if (Object* o = q.front().get()) destroy(o);
+    Ref<boxColl> oldest = q.front();
     q.pop_front();
+    if (boxColl* c = oldest.get()) c->leave_play();
   }
+}
+
+void boxColl::leave_play() {
+  Object* root = gbj.get();
+  if (!root || root->pending_destroy()) return;
+  if (popped_) std::erase(falling(), Ref<boxColl>(this));
+  map* tower = map::instance;
+  if (!tower) {
+    destroy(root);
+    return;
+  }
+  root->set_active(false);  // its body and volume leave the simulation
+  if (rigid) rigid->set_kinematic(true);
+  if (coll) coll->set_enabled(true);
+  popped_ = false;
+  since_pop_ = still_for_ = 0;
+  tower->keep(*root);
 }
 
 void boxColl::pop() {
@@ -65,7 +85,7 @@ void boxColl::lanePop() {
 void boxColl::update() {
   if (!gbj) return;
   if (object()->position().y < kRemoveHeight) {
-    destroy(gbj);
+    leave_play();
     return;
   }
   if (!popped_) return;
@@ -75,7 +95,7 @@ void boxColl::update() {
   const bool still = !b || (b->velocity().sqr_length() < kStillSpeed * kStillSpeed &&
                             b->angular_velocity().sqr_length() < kStillSpeed * kStillSpeed);
   still_for_ = still ? still_for_ + dt : 0;
-  if (since_pop_ >= kFallSeconds || still_for_ >= kRestSeconds) destroy(gbj);
+  if (since_pop_ >= kFallSeconds || still_for_ >= kRestSeconds) leave_play();
 }
 
 bool boxColl::on_message(std::string_view n) {

@@ -1,9 +1,10 @@
 #pragma once
 // The collision part of a block: the volume the blade touches. Popping turns the block into a
-// free-falling body thrown off the tower; the whole block is destroyed once its collision part
+// free-falling body thrown off the tower; the whole block leaves play once its collision part
 // falls below height -10, or once it has lain still for kRestSeconds (on the tower's base, say),
 // or kFallSeconds after it popped, or when more than kMaxFalling popped blocks are about (the
-// oldest first), so the blocks in play stay bounded however fast they are cut.
+// oldest first), so the blocks in play stay bounded however fast they are cut. A block that
+// leaves play goes back to the tower's pool (map::keep), or is destroyed when there is no tower.
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -33,8 +34,11 @@ class boxColl : public Behaviour<boxColl> {
 
   /// Whether the block has popped (it is falling or lying where it fell).
   bool popped() const { return popped_; }
-  /// Popped blocks that may still be about, oldest first (entries of removed ones read empty).
+  /// Popped blocks still about.
   static size_t falling_count();
+  /// Takes the whole block out of play: switched off, reset to an unpopped block (kinematic, its
+  /// volume on, taken up only when it is switched on again) and kept by the tower.
+  void leave_play();
 
   void update() override;
   bool on_message(std::string_view n) override;

@@ -1,5 +1,6 @@
 #include "game/map.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/boxColl.h"
@@ -29,6 +30,15 @@ int cheat_statue_number() {
   return typed ? *typed : 0;
 }
 
+/// Every object of `copy` placed as its counterpart in `original` (same tree shape).
+void copy_placements(Object& copy, const Object& original) {
+  copy.set_local_position(original.local_position());
+  copy.set_local_rotation(original.local_rotation());
+  copy.set_local_scale(original.local_scale());
+  size_t n = std::min(copy.child_count(), original.child_count());
+  for (size_t i = 0; i < n; ++i) copy_placements(*copy.child(i), *original.child(i));
+}
+
 template <class T>
 const T* variant(const std::vector<T>& values, int texNum, const char* what) {
   if (texNum >= 0 && static_cast<size_t>(texNum) < values.size()) return &values[static_cast<size_t>(texNum)];
@@ -51,9 +61,48 @@ void map::setTrap(int32_t rowN, int32_t columnN) {
   if (at < ar_boxType.size()) ar_boxType[at] = box::en_type::trap;
 }
 
+void map::keep(Object& block) {
+  if (!block.get_component<box>()) {
+    destroy(&block);
+    return;
+  }
+  renew_handles(block);
+  block.set_parent(object(), false);  // switched off: out of the scene's roots, nothing runs
+  kept_.emplace_back(&block);
+}
+
+Object* map::take_block(box::en_type type) {
+  Object* tmpl = (type == box::en_type::trap ? pre_trap : pre_box).get();
+  const box* kind = tmpl ? tmpl->get_component<box>() : nullptr;
+  if (!kind) return tmpl ? instantiate(*tmpl, object()) : nullptr;
+  Object* block = nullptr;
+  box* b = nullptr;
+  for (auto* list : {&spare_, &kept_}) {
+    while (!b && !list->empty()) {
+      block = list->back().get();
+      list->pop_back();
+      b = block && !block->pending_destroy() ? block->get_component<box>() : nullptr;
+    }
+    if (b) break;
+  }
+  if (!b) return instantiate(*tmpl, object());
+  b->become(*kind);
+  copy_placements(*block, *tmpl);
+  block->set_parent(object(), false);
+  block->set_as_last_sibling();
+  // Its body, then its volume, enter the simulation, as a new copy's would.
+  block->set_active(true);
+  broadcast_message(*block, "rearm");
+  return block;
+}
+
 void map::reset() {
-  for (Ref<Object>& block : ar_obj)
-    if (block) destroy(block);
+  // Unpopped blocks stand in for the new sub-stage's, as new blocks: Refs to them read empty.
+  for (Ref<Object>& ref : ar_obj)
+    if (Object* block = ref.get()) {
+      renew_handles(*block);
+      spare_.emplace_back(block);
+    }
   game* g = game::instance;
   int32_t stageSub = g ? g->stageSub : 1;
   if (stageSub == 1) {
@@ -69,6 +118,10 @@ void map::reset() {
   ar_boxType.clear();
   ar_objExist.clear();
   generate();
+  for (Ref<Object>& ref : spare_)
+    if (Object* block = ref.get())
+      if (box* b = block->get_component<box>(); b && b->boxColl) b->boxColl->leave_play();
+  spare_.clear();
 }
 
 void map::build_stage() {
@@ -195,20 +248,18 @@ void map::generate() {
 
   const Material* block_mat = variant(ar_blockMat, texNum, "block material");
   const Material* trap_mat = variant(ar_trapMat, texNum, "trap material");
-  Object* tower = object();
   for (int32_t r = 0; r < row; ++r) {
     float w = ar_width[static_cast<size_t>(r + row * (stageSub - 1))];
     for (int32_t c = 0; c < column; ++c) {
       size_t n = static_cast<size_t>(r * column + c);
       bool is_trap = ar_boxType[n] == box::en_type::trap;
-      Object* tmpl = (is_trap ? pre_trap : pre_box).get();
-      if (!tmpl) {
+      Object* block = take_block(ar_boxType[n]);
+      if (!block) {
         log_warning_once("tower: no block template");
         ar_obj.emplace_back();
         ar_objExist[n] = false;
         continue;
       }
-      Object* block = instantiate(*tmpl, tower);
       box* b = block->get_component<box>();
       const Material* m = is_trap ? trap_mat : block_mat;
       if (b) b->setup(static_cast<int32_t>(n), m ? *m : Material{});

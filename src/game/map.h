@@ -87,6 +87,10 @@ class map : public Behaviour<map> {
   void hit() {}
   /// The lane rule for row `n` of the sub-stage: with no plain block left, its traps are thrown.
   void checkLaneNoTrap(int32_t n);
+  /// Keeps a block that left play (switched off, unpopped) for a later rebuild, which places it
+  /// again instead of copying its template anew. Refs to it read empty from here on, as if it had
+  /// been destroyed.
+  void keep(Object& block);
 
   void awake() override;
   void on_destroy() override;
@@ -98,6 +102,13 @@ class map : public Behaviour<map> {
   vec3 statuePos_clear() const;
   void build_stage();
   void build_veils();
+  /// A block of that kind for the rebuild, standing under the tower as a fresh copy of its
+  /// template would: this rebuild's unpopped blocks first, then kept ones, then a new copy.
+  Object* take_block(box::en_type type);
+
+  // Spare: still switched on, unpopped, from the sub-stage being rebuilt; kept: switched off.
+  // Either kind serves for both (box::become), so the pool never holds more than play needed.
+  std::vector<Ref<Object>> spare_, kept_;
 };
 
 }  // namespace unveil

@@ -21,6 +21,9 @@ class Handled {
   Handled& operator=(const Handled&) { return *this; }
   virtual ~Handled();
   HandleId handle_id() const { return handle_; }
+  /// A new handle in the same slot: every Ref taken before reads empty, as after destruction,
+  /// while this lives on (a pooled object used again is a new thing to everyone else).
+  void renew_handle();
 
  private:
   HandleId handle_;

@@ -203,6 +203,9 @@ class Object final : public Handled {
   void set_parent(Object* new_parent, bool keep_world = true);
   /// Release from the parent keeping the world pose.
   void detach() { set_parent(nullptr, true); }
+  /// Moves this object to the end of its parent's children (or of the scene's roots): drawn,
+  /// walked and found after its siblings, as an object created now would be.
+  void set_as_last_sibling();
   bool is_template() const { return is_template_; }
 
   template <class T, class... Args>
@@ -341,6 +344,11 @@ Object* create_template(std::string_view name);
 Object* instantiate(const Object& original, Object* parent = nullptr);
 /// Destroys the object and its subtree at the end of the frame. Destroying twice is harmless.
 void destroy(Object* obj);
+/// New handles for `obj` and every object under it (Handled::renew_handle), for pools: Refs taken
+/// before read empty, as if the objects had been destroyed, while they live on. Refs that the
+/// subtree's components hold to objects of the subtree are re-pointed (as instantiate does for a
+/// copy). Components keep their handles: the backends know them by those.
+void renew_handles(Object& obj);
 /// First active root-level-or-below object with that name, in tree order; null when none.
 Object* find_object(std::string_view name);
 /// The objects at the root of the current scene, in creation order.

@@ -38,6 +38,11 @@ HandleId acquire(Handled* h) {
 Handled::Handled() : handle_(acquire(this)) {}
 Handled::Handled(const Handled&) : handle_(acquire(this)) {}
 
+void Handled::renew_handle() {
+  detail::HandleSlot& s = handle_table.slots[handle_.index];
+  handle_.generation = ++s.generation;
+}
+
 Handled::~Handled() {
   detail::HandleTable& t = handle_table;
   detail::HandleSlot& s = t.slots[handle_.index];

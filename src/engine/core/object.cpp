@@ -8,6 +8,7 @@ Object::~Object() = default;
 void Object::set_active(bool on) {
   if (active_self_ == on) return;
   active_self_ = on;
+  World::get().tree_changed();
   refresh_hierarchy_activity();
   if (!is_template_) World::get().sync_tree(*this);
 }
@@ -49,6 +50,8 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
   refresh_hierarchy_activity();
   if (!is_template_) World::get().sync_tree(*this);
 }
+
+void Object::set_as_last_sibling() { World::get().reparent(*this, parent_); }
 
 void Object::mark_stale() {
   world_stale_ = true;
@@ -100,6 +103,7 @@ Component::~Component() { World::get().forget(*this); }
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  World::get().tree_changed();
   if (object_ && !object_->is_template()) World::get().sync(*this);
 }
 
@@ -119,6 +123,20 @@ Object* create_object(std::string_view name, Object* parent) { return World::get
 Object* create_template(std::string_view name) { return World::get().create(name, nullptr, true); }
 Object* instantiate(const Object& original, Object* parent) { return World::get().instantiate(original, parent); }
 void destroy(Object* obj) { World::get().destroy_later(obj); }
+
+void renew_handles(Object& obj) {
+  RefRemap remap;
+  std::vector<Object*> tree{&obj};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    Object* o = tree[i];
+    HandleId old = o->handle_id();
+    o->renew_handle();
+    remap.add(old, o);
+    for (size_t k = 0; k < o->child_count(); ++k) tree.push_back(o->child(k));
+  }
+  for (Object* o : tree)
+    for (size_t k = 0; k < o->component_count(); ++k) o->component(k)->remap_refs(remap);
+}
 Object* find_object(std::string_view name) { return World::get().find(name); }
 std::vector<Object*> scene_roots() { return World::get().roots(); }
 

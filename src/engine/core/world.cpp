@@ -27,6 +27,7 @@ World& World::get() {
 Object* World::create(std::string_view name, Object* parent, bool as_template) {
   std::unique_ptr<Object> obj(new Object(name));
   Object* raw = obj.get();
+  ++tree_version_;
   if (parent) {
     raw->is_template_ = parent->is_template_;
     raw->parent_ = parent;
@@ -45,6 +46,7 @@ void World::attach(Object& obj, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = &obj;
   obj.components_.push_back(std::move(c));
+  ++tree_version_;
   if (obj.is_template_) return;
   raw->registered_ = true;
   raw->slot_ = static_cast<uint32_t>(components_.size());
@@ -62,6 +64,7 @@ void World::attach(Object& obj, std::unique_ptr<Component> c) {
 }
 
 void World::forget(Component& c) {
+  ++tree_version_;
   stop_sequences_of(c);
   if (c.registered_) {
     components_[c.slot_] = nullptr;
@@ -125,6 +128,7 @@ void World::reparent(Object& obj, Object* new_parent) {
   };
   take(obj.parent_ ? obj.parent_->children_ : (obj.is_template_ ? templates_ : roots_));
   if (!owned) return;
+  ++tree_version_;
   obj.parent_ = new_parent;
   obj.mark_stale();
   if (new_parent) new_parent->children_.push_back(std::move(owned));
@@ -188,6 +192,7 @@ void World::destroy_later(Object* obj) {
     return;
   }
   obj->pending_destroy_ = true;
+  ++tree_version_;
   destroy_queue_.push_back(Ref<Object>(obj));
 }
 
@@ -234,6 +239,7 @@ void World::notify_destroy(Object& obj) {
 void World::destroy_now(Object& obj) {
   Ref<Object> alive(&obj);
   obj.pending_destroy_ = true;
+  ++tree_version_;
   notify_destroy(obj);
   if (!alive) return;
   cancel_tweens_of(obj);
@@ -246,6 +252,7 @@ void World::destroy_now(Object& obj) {
       break;
     }
   // owned's destructor releases the subtree: every Ref to it reads empty from here on.
+  ++tree_version_;
 }
 
 void World::sweep() {

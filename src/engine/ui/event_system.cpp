@@ -54,21 +54,7 @@ std::vector<TextEvent> take_text_events() { return std::exchange(shared().queue,
 
 namespace ui {
 
-Object* raycast(vec2 p) {
-  Object* best = nullptr;
-  ui_detail::walk_all([&](const ui_detail::Node& n) {
-    if (!n.clip.contains(p)) return false;  // clips only shrink: nothing below can be hit either
-    if (!n.screen.contains(p)) return true;
-    Object* o = n.object;
-    for (size_t i = 0; i < o->component_count(); ++i)
-      if (auto* g = component_cast<graphic>(o->component(i)); g && g->enabled() && g->raycast_target) {
-        best = o;
-        break;
-      }
-    return true;
-  });
-  return best;
-}
+Object* raycast(vec2 p) { return ui_detail::hit_at(p); }
 
 bool is_pointer_over(int finger_id) {
   for (const Touch& t : input::touches())

@@ -206,6 +206,8 @@ std::vector<size_t> tree_path(Object* o) {
   return path;
 }
 
+}  // namespace
+
 Node root_node(canvas& c) {
   Node n;
   n.object = c.object();
@@ -251,6 +253,8 @@ Node child_node(const Node& parent, Object& child) {
   return n;
 }
 
+namespace {
+
 void walk_from(const Node& n, const std::function<bool(const Node&)>& visit) {
   if (!visit(n)) return;
   Object* o = n.object;
@@ -263,7 +267,7 @@ void walk_from(const Node& n, const std::function<bool(const Node&)>& visit) {
 
 }  // namespace
 
-std::vector<canvas*> active_canvases() {
+std::vector<canvas*> active_canvases_now() {
   std::vector<canvas*> out;
   auto& list = enabled_canvases();
   std::erase_if(list, [](const Ref<canvas>& c) { return !c; });
@@ -289,13 +293,9 @@ std::vector<canvas*> active_canvases() {
   return out;
 }
 
-void walk(canvas& root, const std::function<bool(const Node&)>& visit) {
+void walk_now(canvas& root, const std::function<bool(const Node&)>& visit) {
   if (!root.object() || !root.object()->active_in_hierarchy()) return;
   walk_from(root_node(root), visit);
-}
-
-void walk_all(const std::function<bool(const Node&)>& visit) {
-  for (canvas* c : active_canvases()) walk(*c, visit);
 }
 
 bool node_of(const Object& obj, Node& out) {

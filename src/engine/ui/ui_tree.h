@@ -40,10 +40,20 @@ vec2 screen_size();
 std::vector<canvas*> active_canvases();
 
 /// Visits every active object under `root` in draw order. Returning false from `visit` skips the
-/// node's subtree.
+/// node's subtree. `visit` must not change the tree or its layout (see ui_layout_cache.cpp).
 void walk(canvas& root, const std::function<bool(const Node&)>& visit);
 /// Every active canvas in turn.
 void walk_all(const std::function<bool(const Node&)>& visit);
+/// The last-drawn active object under `p` (pixels) with an enabled graphic that blocks raycasts.
+Object* hit_at(vec2 p);
+
+// The layout itself, worked out afresh at every call (the cache above is built from these).
+std::vector<canvas*> active_canvases_now();
+void walk_now(canvas& root, const std::function<bool(const Node&)>& visit);
+/// The canvas's own node: the whole screen in its units.
+Node root_node(canvas& c);
+/// The node of `child` laid out in `parent`'s node.
+Node child_node(const Node& parent, Object& child);
 
 /// The node of one object, computed up its parent chain; false outside a canvas.
 bool node_of(const Object& obj, Node& out);
