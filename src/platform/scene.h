@@ -43,6 +43,7 @@ class RefRemap {
       }
   }
   void add(HandleId from, Handled* to) { map_.emplace_back(from, to); }
+  void clear() { map_.clear(); }
 
  private:
   std::vector<std::pair<HandleId, Handled*>> map_;
@@ -313,6 +314,7 @@ class Object final : public Handled {
   bool is_template_ = false;
   bool survives_load_ = false;
   bool pending_destroy_ = false;
+  uint64_t shape_version_ = 0;  // on a root: see World::shape_version
   Placement placement_;
   mutable mat4 world_matrix_;     // valid while !world_stale_
   mutable quat world_rotation_;   // likewise

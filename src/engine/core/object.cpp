@@ -8,7 +8,7 @@ Object::~Object() = default;
 void Object::set_active(bool on) {
   if (active_self_ == on) return;
   active_self_ = on;
-  World::get().tree_changed();
+  World::shape_changed(*this);
   refresh_hierarchy_activity();
   if (!is_template_) World::get().sync_tree(*this);
 }
@@ -103,7 +103,7 @@ Component::~Component() { World::get().forget(*this); }
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  World::get().tree_changed();
+  if (object_) World::shape_changed(*object_);
   if (object_ && !object_->is_template()) World::get().sync(*this);
 }
 
@@ -125,8 +125,11 @@ Object* instantiate(const Object& original, Object* parent) { return World::get(
 void destroy(Object* obj) { World::get().destroy_later(obj); }
 
 void renew_handles(Object& obj) {
-  RefRemap remap;
-  std::vector<Object*> tree{&obj};
+  // Kept between calls: a pool renews a whole sub-stage of blocks at a time.
+  static RefRemap remap;
+  static std::vector<Object*> tree;
+  remap.clear();
+  tree.assign(1, &obj);
   for (size_t i = 0; i < tree.size(); ++i) {
     Object* o = tree[i];
     HandleId old = o->handle_id();

@@ -27,7 +27,7 @@ World& World::get() {
 Object* World::create(std::string_view name, Object* parent, bool as_template) {
   std::unique_ptr<Object> obj(new Object(name));
   Object* raw = obj.get();
-  ++tree_version_;
+  if (parent) shape_changed(*parent);
   if (parent) {
     raw->is_template_ = parent->is_template_;
     raw->parent_ = parent;
@@ -46,7 +46,7 @@ void World::attach(Object& obj, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = &obj;
   obj.components_.push_back(std::move(c));
-  ++tree_version_;
+  shape_changed(obj);
   if (obj.is_template_) return;
   raw->registered_ = true;
   raw->slot_ = static_cast<uint32_t>(components_.size());
@@ -64,7 +64,6 @@ void World::attach(Object& obj, std::unique_ptr<Component> c) {
 }
 
 void World::forget(Component& c) {
-  ++tree_version_;
   stop_sequences_of(c);
   if (c.registered_) {
     components_[c.slot_] = nullptr;
@@ -118,9 +117,10 @@ void World::end_build() {
 
 void World::reparent(Object& obj, Object* new_parent) {
   std::unique_ptr<Object> owned;
+  // From the end: what moves is mostly a recent object (a pool's, moved to the end again).
   auto take = [&](std::vector<std::unique_ptr<Object>>& v) {
-    for (auto it = v.begin(); it != v.end(); ++it)
-      if (it->get() == &obj) {
+    for (auto it = v.end(); it != v.begin();)
+      if ((--it)->get() == &obj) {
         owned = std::move(*it);
         v.erase(it);
         return;
@@ -128,8 +128,9 @@ void World::reparent(Object& obj, Object* new_parent) {
   };
   take(obj.parent_ ? obj.parent_->children_ : (obj.is_template_ ? templates_ : roots_));
   if (!owned) return;
-  ++tree_version_;
+  shape_changed(obj);
   obj.parent_ = new_parent;
+  shape_changed(obj);
   obj.mark_stale();
   if (new_parent) new_parent->children_.push_back(std::move(owned));
   else (obj.is_template_ ? templates_ : roots_).push_back(std::move(owned));
@@ -192,7 +193,7 @@ void World::destroy_later(Object* obj) {
     return;
   }
   obj->pending_destroy_ = true;
-  ++tree_version_;
+  shape_changed(*obj);
   destroy_queue_.push_back(Ref<Object>(obj));
 }
 
@@ -239,7 +240,7 @@ void World::notify_destroy(Object& obj) {
 void World::destroy_now(Object& obj) {
   Ref<Object> alive(&obj);
   obj.pending_destroy_ = true;
-  ++tree_version_;
+  shape_changed(obj);
   notify_destroy(obj);
   if (!alive) return;
   cancel_tweens_of(obj);
@@ -252,7 +253,6 @@ void World::destroy_now(Object& obj) {
       break;
     }
   // owned's destructor releases the subtree: every Ref to it reads empty from here on.
-  ++tree_version_;
 }
 
 void World::sweep() {

@@ -85,10 +85,16 @@ class World {
   std::vector<Object*> roots() const;
   /// The roots of every template (objects made as templates, never active in the scene).
   std::vector<Object*> template_roots() const;
-  /// Bumped by every change of the scene's shape: an object made, moved, switched, destroyed or
-  /// swept; a component added, switched or gone. Caches of what the tree holds compare it.
-  uint64_t tree_version() const { return tree_version_; }
-  void tree_changed() { ++tree_version_; }
+  /// Counts the changes of the shape of the tree under `root` (a scene root): objects made, moved
+  /// in or out, switched on or off, destroyed; components added or switched. Caches of one tree
+  /// (the UI's layout) compare it, so a change elsewhere in the scene leaves them standing.
+  static uint64_t shape_version(const Object& root) { return root.shape_version_; }
+  /// Called before and after every such change, with the object it changes.
+  static void shape_changed(Object& o) {
+    Object* r = &o;
+    while (r->parent_) r = r->parent_;
+    ++r->shape_version_;
+  }
   void begin_build() { ++suspend_; }
   void end_build();
   bool building() const { return suspend_ > 0; }
@@ -183,7 +189,6 @@ class World {
   std::vector<Tween> tweens_;
   uint32_t next_tween_ = 1;
   int suspend_ = 0;
-  uint64_t tree_version_ = 0;
   FrameHooks hooks_;
 
   float delta_ = 0, unscaled_delta_ = 0, time_scale_ = 1;

@@ -122,12 +122,17 @@ std::vector<Ref<canvas>>& enabled_canvases() {
   static std::vector<Ref<canvas>> list;
   return list;
 }
+uint64_t g_canvas_list_version = 0;
 
 }  // namespace
 
-void canvas::on_enable() { enabled_canvases().push_back(Ref<canvas>(this)); }
+void canvas::on_enable() {
+  enabled_canvases().push_back(Ref<canvas>(this));
+  ++g_canvas_list_version;
+}
 void canvas::on_disable() {
   std::erase_if(enabled_canvases(), [this](const Ref<canvas>& c) { return c.get() == this || !c; });
+  ++g_canvas_list_version;
 }
 
 float canvas::scale_factor(float width, float height) const {
@@ -174,6 +179,8 @@ void safe_area::apply() {
 // The laid-out tree.
 
 namespace ui_detail {
+
+uint64_t canvas_list_version() { return g_canvas_list_version; }
 
 vec2 screen_size() {
   return {static_cast<float>(device().screen_width()), static_cast<float>(device().screen_height())};

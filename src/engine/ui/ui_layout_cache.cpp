@@ -1,9 +1,9 @@
 // The laid-out UI tree kept from one use to the next: the hit tests (several a frame), the painter
 // and the label fitting read one layout, worked out again only when something it came from has
-// changed. Every use checks, in this order: the scene's shape (World::tree_version: objects made,
-// moved, switched on or off, destroyed; components added, switched or gone), the screen's size,
-// each canvas's settings, and each node's own inputs (its rect_transform's fields, its scale, its
-// button's state and feedback). So a control moved, grown or shown earlier in the same frame is hit
+// changed. Every use checks: the canvases switched on and off, the shape of each canvas's tree
+// (World::shape_version of its scene root: objects made, moved, switched on or off, destroyed;
+// components added or switched), the screen's size, each canvas's settings, and each node's own
+// inputs (its rect_transform's fields, its scale, its button's state and feedback). So a control moved, grown or shown earlier in the same frame is hit
 // where it stands now, exactly as a fresh layout would place it.
 #include <cstdint>
 #include <vector>
@@ -17,16 +17,37 @@ namespace {
 /// A node and what child_node laid it out from.
 struct Entry {
   Node node;
-  uint32_t end = 0;  ///< one past the last entry of this node's subtree
+  uint32_t parent = 0;  ///< index of the parent's entry (a root's own)
+  uint32_t end = 0;     ///< one past the last entry of this node's subtree
   const rect_transform* rt = nullptr;
   vec2 anchor_min, anchor_max, pivot, anchored_position, size_delta;
   vec2 scale;
   const button* b = nullptr;
   bool b_enabled = false, b_interactable = false;
   float b_scale = 1, b_tint = 1, b_alpha = 1;
+  const graphic* g = nullptr;  ///< the object's graphic, when it has exactly one
+  bool graphics = false;       ///< it has one or more
+
+  /// Whether a raycast stops here (the graphics' switches are read as they are now).
+  bool blocks_raycasts() const {
+    if (!graphics) return false;
+    if (g) return g->enabled() && g->raycast_target;
+    const Object& o = *node.object;
+    for (size_t i = 0; i < o.component_count(); ++i)
+      if (auto* h = component_cast<graphic>(o.component(i)); h && h->enabled() && h->raycast_target) return true;
+    return false;
+  }
 
   void take_inputs() {
     const Object& o = *node.object;
+    int count = 0;
+    for (size_t i = 0; i < o.component_count(); ++i)
+      if (auto* h = component_cast<graphic>(o.component(i))) {
+        g = h;
+        ++count;
+      }
+    graphics = count > 0;
+    if (count > 1) g = nullptr;
     const vec3 s = o.local_scale();
     scale = {s.x, s.y};
     if ((rt = o.get_component<rect_transform>())) {
@@ -57,12 +78,20 @@ struct Entry {
 
 struct Root {
   canvas* c = nullptr;
+  Ref<Object> scene_root;  ///< the root of the canvas's tree
+  uint64_t shape = 0;      ///< its shape version when laid out
   uint32_t first = 0, end = 0;
   int sort_order = 0;
   vec2 reference_resolution;
   canvas::screen_match match_mode{};
   float match_width_or_height = 0;
 
+  void take_settings() {
+    sort_order = c->sort_order;
+    reference_resolution = c->reference_resolution;
+    match_mode = c->match_mode;
+    match_width_or_height = c->match_width_or_height;
+  }
   bool same_settings() const {
     return c->sort_order == sort_order && c->reference_resolution == reference_resolution &&
            c->match_mode == match_mode && c->match_width_or_height == match_width_or_height;
@@ -71,14 +100,25 @@ struct Root {
 
 struct Layout {
   bool built = false;
-  uint64_t tree_version = 0;
+  uint64_t canvases = 0;
   vec2 screen;
   std::vector<Root> roots;
   std::vector<Entry> entries;
   int walking = 0;  ///< walks in progress, during which the lists must not change
 
-  bool fresh() const {
-    if (!built || tree_version != World::get().tree_version() || !(screen == screen_size())) return false;
+  std::vector<uint8_t> moved;  // scratch for refresh: the entries laid out again
+
+  bool same_shapes() const {
+    if (!built || canvases != canvas_list_version()) return false;
+    for (const Root& r : roots) {
+      const Object* top = r.scene_root.get();
+      if (!top || World::shape_version(*top) != r.shape) return false;
+    }
+    return true;
+  }
+  /// Nothing to lay out again.
+  bool unchanged() const {
+    if (!same_shapes() || !(screen == screen_size())) return false;
     for (const Root& r : roots)
       if (!r.same_settings()) return false;
     for (const Entry& e : entries)
@@ -86,16 +126,42 @@ struct Layout {
     return true;
   }
 
-  void add(const Node& n) {
-    const size_t at = entries.size();
+  /// Brings the nodes up to date when the trees kept their shape: each node whose inputs changed
+  /// is laid out again, with everything under it. False when a tree changed shape (or a canvas
+  /// came or went): then only a new build will do.
+  bool refresh() {
+    if (!same_shapes()) return false;
+    const bool new_screen = !(screen == screen_size());
+    screen = screen_size();
+    moved.assign(entries.size(), 0);
+    for (Root& r : roots) {
+      if (new_screen || !r.same_settings()) {
+        r.take_settings();
+        entries[r.first].node = root_node(*r.c);
+        moved[r.first] = 1;
+      }
+      for (uint32_t i = r.first + 1; i < r.end; ++i) {
+        Entry& e = entries[i];
+        if (!moved[e.parent] && e.same_inputs()) continue;
+        e.node = child_node(entries[e.parent].node, *e.node.object);
+        e.take_inputs();
+        moved[i] = 1;
+      }
+    }
+    return true;
+  }
+
+  void add(const Node& n, uint32_t parent) {
+    const auto at = static_cast<uint32_t>(entries.size());
     entries.emplace_back();
     entries[at].node = n;
+    entries[at].parent = parent;
     entries[at].take_inputs();
     Object* o = n.object;
     for (size_t i = 0; i < o->child_count(); ++i) {
       Object* ch = o->child(i);
       if (!ch || !ch->active_self() || ch->pending_destroy()) continue;
-      add(child_node(n, *ch));
+      add(child_node(n, *ch), at);
     }
     entries[at].end = static_cast<uint32_t>(entries.size());
   }
@@ -106,17 +172,18 @@ struct Layout {
     for (canvas* c : active_canvases_now()) {
       Root r;
       r.c = c;
+      Object* top = c->object();
+      while (top->parent()) top = top->parent();
+      r.scene_root = Ref<Object>(top);
+      r.shape = World::shape_version(*top);
       r.first = static_cast<uint32_t>(entries.size());
-      r.sort_order = c->sort_order;
-      r.reference_resolution = c->reference_resolution;
-      r.match_mode = c->match_mode;
-      r.match_width_or_height = c->match_width_or_height;
-      add(root_node(*c));
+      r.take_settings();
+      add(root_node(*c), r.first);
       r.end = static_cast<uint32_t>(entries.size());
       roots.push_back(r);
     }
     built = true;
-    tree_version = World::get().tree_version();
+    canvases = canvas_list_version();
     screen = screen_size();
   }
 
@@ -135,9 +202,12 @@ Layout& cached() {
 /// the contract), and the caller then works it out afresh.
 const Layout* current() {
   Layout& l = cached();
-  if (l.fresh()) return &l;
-  if (l.walking) return nullptr;
-  l.build();
+  if (l.walking) {
+    // Asked again during a walk (the painter's label fitting): the lists must stay as they are,
+    // so a layout that changed under the walk (against walk's contract) is worked out afresh.
+    return l.unchanged() ? &l : nullptr;
+  }
+  if (!l.refresh()) l.build();
   return &l;
 }
 
@@ -148,12 +218,6 @@ struct Walking {
   Walking& operator=(const Walking&) = delete;
   Layout& l_;
 };
-
-bool blocks_raycasts(const Object& o) {
-  for (size_t i = 0; i < o.component_count(); ++i)
-    if (auto* g = component_cast<graphic>(o.component(i)); g && g->enabled() && g->raycast_target) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -194,7 +258,13 @@ Object* hit_at(vec2 p) {
   if (!l) {
     walk_all([&](const Node& n) {
       if (!n.clip.contains(p)) return false;  // clips only shrink: nothing below can be hit either
-      if (n.screen.contains(p) && blocks_raycasts(*n.object)) best = n.object;
+      if (!n.screen.contains(p)) return true;
+      Object* o = n.object;
+      for (size_t i = 0; i < o->component_count(); ++i)
+        if (auto* g = component_cast<graphic>(o->component(i)); g && g->enabled() && g->raycast_target) {
+          best = o;
+          break;
+        }
       return true;
     });
     return best;
@@ -206,7 +276,7 @@ Object* hit_at(vec2 p) {
         i = e.end;
         continue;
       }
-      if (e.node.screen.contains(p) && blocks_raycasts(*e.node.object)) best = e.node.object;
+      if (e.node.screen.contains(p) && e.blocks_raycasts()) best = e.node.object;
       ++i;
     }
   return best;

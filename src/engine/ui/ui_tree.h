@@ -1,6 +1,7 @@
 #pragma once
 // The laid-out UI tree, shared by the painter and the raycaster: every active object under the
 // active canvases in draw order, with its rectangle on the screen, its clip and its feedback tint.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Node {
 
 /// The screen size the UI lays out for (the device's), in pixels.
 vec2 screen_size();
+
+/// Counts the canvases switching on and off.
+uint64_t canvas_list_version();
 
 /// Active root canvases, lowest sort order first (creation order among equals).
 std::vector<canvas*> active_canvases();
