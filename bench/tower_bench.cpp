@@ -1,6 +1,7 @@
-// The tower's rebuild of a sub-stage in the real game scene: 108 blocks copied from their templates
-// (bodies and volumes entering Bullet), the previous 108 destroyed at the end of the frame.
-// Goal: at most 300 us per rebuild (BM_SubStageRebuild minus BM_IdleFrame, medians).
+// The tower's rebuild of a sub-stage in the real game scene: 108 blocks placed (the previous
+// sub-stage's unpopped ones and the tower's kept ones placed again, a template copied only when
+// neither is left), their bodies and volumes taken up by Bullet at the next fixed step.
+// Goal: at most 150 us per rebuild (BM_SubStageRebuild, median).
 #include <benchmark/benchmark.h>
 
 #include "content/content.h"
@@ -9,6 +10,7 @@
 #include "engine/store/memory_prefs.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -52,6 +54,28 @@ void BM_SubStageRebuild(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(map::instance->totalObjNum);
 }
 BENCHMARK(BM_SubStageRebuild)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// A rebuild and the frame after it with one fixed step: the physics takes up the new blocks
+/// (their bodies and volumes enter the tower's group) where BM_SubStageRebuild's frame has none.
+void BM_SubStageRebuildAndStep(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    map::instance->reset();
+    World::get().frame(0);
+    World::get().frame(time::kFixedStep);
+  }
+}
+BENCHMARK(BM_SubStageRebuildAndStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// The frame with one fixed step and no rebuild: what BM_SubStageRebuildAndStep pays besides.
+void BM_IdleStep(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    World::get().frame(0);
+    World::get().frame(time::kFixedStep);
+  }
+}
+BENCHMARK(BM_IdleStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// The same frame without a rebuild: what BM_SubStageRebuild pays besides the rebuild itself.
 void BM_IdleFrame(benchmark::State& state) {
