@@ -25,7 +25,9 @@ struct Change {
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 const Change kChanges[] = {
-    {"moved", [](Object& bt, UiTest&) { bt.get_component<rect_transform>()->anchored_position = kSpot - vec2{360, 640}; }},
+    {"moved", [](Object& bt, UiTest&) {
+       bt.get_component<rect_transform>()->anchored_position = kSpot - vec2{360, 640};
+     }},
     {"shown", [](Object& bt, UiTest&) {
        bt.set_active(false);
        bt.get_component<rect_transform>()->anchored_position = kSpot - vec2{360, 640};

@@ -3,8 +3,9 @@
 // changed. Every use checks: the canvases switched on and off, the shape of each canvas's tree
 // (World::shape_version of its scene root: objects made, moved, switched on or off, destroyed;
 // components added or switched), the screen's size, each canvas's settings, and each node's own
-// inputs (its rect_transform's fields, its scale, its button's state and feedback). So a control moved, grown or shown earlier in the same frame is hit
-// where it stands now, exactly as a fresh layout would place it.
+// inputs (its rect_transform's fields, its scale, its button's state and feedback). So a control
+// moved, grown or shown earlier in the same frame is hit where it stands now, exactly as a fresh
+// layout would place it.
 #include <cstdint>
 #include <vector>
 
@@ -140,6 +141,8 @@ struct Layout {
         entries[r.first].node = root_node(*r.c);
         moved[r.first] = 1;
       }
+      // The canvas's own node is the screen's: its fields are kept only to compare.
+      if (!entries[r.first].same_inputs()) entries[r.first].take_inputs();
       for (uint32_t i = r.first + 1; i < r.end; ++i) {
         Entry& e = entries[i];
         if (!moved[e.parent] && e.same_inputs()) continue;
