@@ -38,11 +38,6 @@ class boxColl : public Behaviour<boxColl> {
 
   void update() override;
   bool on_message(std::string_view n) override;
-  void remap_refs(const RefRemap& m) override {
-    m(gbj);
-    m(rigid);
-    m(coll);
-  }
 
  private:
   void released();

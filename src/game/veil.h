@@ -8,7 +8,6 @@ namespace unveil {
 class veil : public Behaviour<veil> {
  public:
   Ref<mesh_renderer> mr;  ///< takes the stage's veil material (template)
-  void remap_refs(const RefRemap& m) override { m(mr); }
 };
 
 }  // namespace unveil

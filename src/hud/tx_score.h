@@ -9,7 +9,6 @@ class tx_score : public Behaviour<tx_score> {
  public:
   Ref<text> tx;  ///< the label it writes (layout)
   void update() override;
-  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

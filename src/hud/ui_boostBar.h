@@ -13,7 +13,6 @@ class ui_boostBar : public Behaviour<ui_boostBar> {
   Ref<image> img;                       ///< the bar, drawn filled to a fraction (layout)
 
   void update() override;
-  void remap_refs(const RefRemap& m) override { m(img); }
 };
 
 }  // namespace unveil

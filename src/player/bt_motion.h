@@ -15,10 +15,6 @@ class bt_motion : public Behaviour<bt_motion> {
 
   void OnClick();
   void update() override;
-  void remap_refs(const RefRemap& m) override {
-    m(img);
-    m(badge);
-  }
 };
 
 }  // namespace unveil

@@ -22,7 +22,6 @@ class bt_vib : public Behaviour<bt_vib> {
   /// Shows the sprite of the switch's state.
   void update() override;
   bool on_message(std::string_view name) override;
-  void remap_refs(const RefRemap& m) override { m(img); }
 };
 
 }  // namespace unveil

@@ -15,7 +15,6 @@ class pointerTarget : public Behaviour<pointerTarget> {
 
   void awake() override;
   void update() override;
-  void remap_refs(const RefRemap& m) override;
 };
 
 }  // namespace unveil

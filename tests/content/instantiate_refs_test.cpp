@@ -1,8 +1,7 @@
 // Every template of the game copies into an instance whose references point at the instance's own
-// parts: a component field that names a part of the template it was copied from (a field its
-// remap_refs forgot) is found by looking through every copied component's bytes for the
-// template's handles.
-// References held in lists live outside those bytes and are not seen.
+// parts: a component field that still names a part of the template it was copied from is found
+// by looking through every copied component's bytes for the template's handles. (References in
+// lists, arrays and handlers are pinned by tests/core/instantiate_refs_everywhere_test.cpp.)
 #include <algorithm>
 #include <cstring>
 #include <set>

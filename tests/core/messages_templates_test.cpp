@@ -52,10 +52,6 @@ struct Block : Behaviour<Block> {
   int index = -1;
   Ref<Object> skin;
   Ref<Object> outside;
-  void remap_refs(const RefRemap& m) override {
-    m(skin);
-    m(outside);
-  }
 };
 
 TEST_F(CoreTest, InstantiateDeepCopiesTreeComponentsAndFields) {

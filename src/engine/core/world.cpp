@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "engine/core/input_state.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/ref_copies.h"
 #include "platform/resources.h"
 
 namespace unveil {
@@ -143,9 +144,13 @@ void World::make_survivor(Object& obj) {
 }
 
 namespace {
-Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap, std::vector<Component*>& made) {
+/// The template's handles and the copy's objects and components that take their place. Templates
+/// are small trees: a flat list beats a hash map (no allocation per entry).
+using CopyMap = std::vector<std::pair<HandleId, HandleId>>;
+
+Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap) {
   Object* o = w.create(src.name(), parent, false);
-  remap.add(src.handle_id(), o);
+  remap.emplace_back(src.handle_id(), o->handle_id());
   o->set_tag(src.tag());
   o->set_layer(src.layer());
   o->set_local_position(src.local_position());
@@ -156,11 +161,10 @@ Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap,
   for (size_t i = 0; i < src.component_count(); ++i) {
     const Component* c = src.component(i);
     std::unique_ptr<Component> copy = c->clone();
-    remap.add(c->handle_id(), copy.get());
-    made.push_back(copy.get());
+    remap.emplace_back(c->handle_id(), copy->handle_id());
     w.attach(*o, std::move(copy));
   }
-  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, made);
+  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap);
   return o;
 }
 }  // namespace
@@ -170,11 +174,24 @@ Object* World::instantiate(const Object& original, Object* parent) {
     log_error("instantiate: cannot place a copy inside a template");
     return nullptr;
   }
-  RefRemap remap;
-  std::vector<Component*> made;
+  CopyMap remap;
+  detail::RefCopies refs;
   begin_build();
-  Object* copy = clone_tree(*this, original, parent, remap, made);
-  for (Component* c : made) c->remap_refs(remap);
+  Object* copy;
+  {
+    // Every Ref made while the tree is copied is noted, and each one that dies is forgotten,
+    // so every address noted is a live Ref below.
+    detail::NoteRefCopies noting(refs);
+    copy = clone_tree(*this, original, parent, remap);
+  }
+  // Every Ref the copied components hold (in fields, lists or handlers) that names a part of the
+  // template now names the same part of the copy; the others stay as they were.
+  for (HandleId* id : refs.ids)
+    for (auto& [from, to] : remap)
+      if (from == *id) {
+        *id = to;
+        break;
+      }
   --suspend_;
   copy->refresh_hierarchy_activity();
   sync_tree(*copy);
