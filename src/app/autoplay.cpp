@@ -9,6 +9,7 @@
 
 #include "app/report.h"
 #include "engine/core/world.h"
+#include "engine/ui/event_system.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"

@@ -40,6 +40,7 @@
 #include "engine/store/memory_prefs.h"
 #include "engine/store/sqlite_prefs.h"
 #include "engine/ui/ui_painter.h"
+#include "engine/ui/event_system.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/log.h"

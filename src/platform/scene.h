@@ -109,10 +109,11 @@ const ComponentType* base_type_of() {
 }
 }  // namespace detail
 
-/// Base for the game's components: supplies clone() through the derived class's copy constructor,
-/// and the class identity that get_component uses instead of a dynamic_cast.
+/// Base of a component interface the engine implements (the game adds it through a function of
+/// the interface's header): the class identity that get_component<Derived> matches the engine's
+/// class by, and no copy of its own.
 template <class Derived, class Base = Component>
-class Behaviour : public Base {
+class ComponentInterface : public Base {
  public:
   using self_type = Derived;
   static const ComponentType* static_component_type() {
@@ -120,6 +121,13 @@ class Behaviour : public Base {
     return &t;
   }
   const ComponentType* component_type() const override { return static_component_type(); }
+};
+
+/// Base for the game's components: supplies clone() through the derived class's copy constructor,
+/// and the class identity that get_component uses instead of a dynamic_cast.
+template <class Derived, class Base = Component>
+class Behaviour : public ComponentInterface<Derived, Base> {
+ public:
   /// A class that declares no update (or fixed_update) of its own, nor has a base that does, is
   /// left out of that phase's list.
   unsigned phases() const override {

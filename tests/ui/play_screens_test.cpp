@@ -2,6 +2,7 @@
 // developer statue field.
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
+#include "engine/ui/event_system.h"
 #include "player/bt_vib.h"
 #include "player/cam_shake.h"
 #include "player/pointer.h"

@@ -7,6 +7,7 @@
 #include "support/game_scene_fixture.h"
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_manager.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::testing {
 

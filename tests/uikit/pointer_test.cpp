@@ -1,5 +1,6 @@
 // The event system: raycasts per finger, button clicks, scroll drags and inertia.
 #include "uikit/uikit_fixture.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/ui/ui_painter.h"
+#include "engine/ui/event_system.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
