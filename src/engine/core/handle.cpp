@@ -10,7 +10,9 @@ namespace detail {
 constinit HandleTable handle_table;
 RefCopies* ref_copies = nullptr;
 
-void note_ref(HandleId* id) { ref_copies->ids.push_back(id); }
+void note_ref(HandleId* id) {
+  if (ref_copies->copying) ref_copies->ids.push_back(id);
+}
 void forget_ref(HandleId* id) {
   // A temporary of the copy going away; the list is short and the newest entries are likeliest.
   auto& ids = ref_copies->ids;

@@ -148,7 +148,7 @@ namespace {
 /// are small trees: a flat list beats a hash map (no allocation per entry).
 using CopyMap = std::vector<std::pair<HandleId, HandleId>>;
 
-Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap) {
+Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap, detail::RefCopies& refs) {
   Object* o = w.create(src.name(), parent, false);
   remap.emplace_back(src.handle_id(), o->handle_id());
   o->set_tag(src.tag());
@@ -160,11 +160,13 @@ Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap) 
   w.reserve(*o, src.component_count(), src.child_count());
   for (size_t i = 0; i < src.component_count(); ++i) {
     const Component* c = src.component(i);
+    refs.copying = true;  // the Refs of the component's copy, and no Ref the world itself moves
     std::unique_ptr<Component> copy = c->clone();
+    refs.copying = false;
     remap.emplace_back(c->handle_id(), copy->handle_id());
     w.attach(*o, std::move(copy));
   }
-  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap);
+  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, refs);
   return o;
 }
 }  // namespace
@@ -179,10 +181,8 @@ Object* World::instantiate(const Object& original, Object* parent) {
   begin_build();
   Object* copy;
   {
-    // Every Ref made while the tree is copied is noted, and each one that dies is forgotten,
-    // so every address noted is a live Ref below.
     detail::NoteRefCopies noting(refs);
-    copy = clone_tree(*this, original, parent, remap);
+    copy = clone_tree(*this, original, parent, remap, refs);
   }
   // Every Ref the copied components hold (in fields, lists or handlers) that names a part of the
   // template now names the same part of the copy; the others stay as they were.
