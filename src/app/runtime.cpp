@@ -27,6 +27,7 @@
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/services_art.h"
+#include "engine/core/install.h"
 #include "engine/core/main_thread.h"
 #include "engine/sdk/sdk_ui.h"
 #include "localisation/localStr.h"

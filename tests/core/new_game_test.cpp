@@ -3,6 +3,7 @@
 // first haptic is let through at once.
 #include "collection/bt_statue.h"
 #include "collection/util.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/headless/headless_haptics.h"
 #include "localisation/localStr.h"

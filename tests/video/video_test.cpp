@@ -8,6 +8,7 @@
 
 #include "clip_encoder.h"
 #include "content/splash_layout.h"
+#include "engine/core/install.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/core/world.h"
