@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "engine/core/input_state.h"
 #include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"

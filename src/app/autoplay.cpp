@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include "engine/core/input_state.h"
 #include "engine/sdk/sdk_ui.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The play screens on the real layout: pause, game over, the pointer-on-UI query and the
 // developer statue field.
+#include "engine/core/input_state.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/ui/event_system.h"

@@ -3,6 +3,7 @@
 // the back key, and look-ups of layout objects by name.
 #include <string_view>
 
+#include "engine/core/input_state.h"
 #include "platform/ui.h"
 #include "support/game_scene_fixture.h"
 #include "ui/androidEscapeBase.h"

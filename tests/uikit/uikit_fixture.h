@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/input_state.h"
 #include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
