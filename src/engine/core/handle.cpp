@@ -1,6 +1,5 @@
 #include "platform/handle.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/ref_copies.h"
