@@ -13,6 +13,7 @@ struct Cell : Behaviour<Cell> {
   Ref<Object> skin;
   float acc = 0;
   void update() override { acc += 1.0f; }
+  void remap_refs(const RefRemap& m) override { m(skin); }
 };
 
 Object* block_template() {

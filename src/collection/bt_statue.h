@@ -14,6 +14,7 @@ class bt_statue : public Behaviour<bt_statue> {
 
   /// Shows the badge exactly while hasNew is set.
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(gbj_new); }
 };
 
 }  // namespace unveil

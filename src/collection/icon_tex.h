@@ -12,6 +12,7 @@ class icon_tex : public Behaviour<icon_tex> {
   Ref<image> img_o;  ///< the outer part (layout)
 
   void setColor(color i, color o);
+  void remap_refs(const RefRemap& m) override { m(img_i); m(img_o); }
 };
 
 }  // namespace unveil

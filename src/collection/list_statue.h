@@ -30,6 +30,10 @@ class list_statue : public Behaviour<list_statue> {
   void changeNextTex();
 
   bool on_message(std::string_view n) override;
+  void remap_refs(const RefRemap& m) override {
+    for (auto& r : ar_texIcon) m(r);
+    m(statue);
+  }
 };
 
 }  // namespace unveil

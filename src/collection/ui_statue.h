@@ -58,6 +58,9 @@ class ui_statue : public Behaviour<ui_statue> {
   /// Turns the game camera back on and destroys the rows and the statues, the last first.
   void on_disable() override;
   void on_destroy() override;
+  void remap_refs(const RefRemap& m) override {
+    m(pre_collectVeil); m(tx_collect); m(tr_3d); m(tr_content); m(pre_listStatue);
+  }
 
  private:
   Sequence co_setup();

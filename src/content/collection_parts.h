@@ -30,6 +30,7 @@ class hide_while_open : public Behaviour<hide_while_open> {
   void on_disable() override {
     if (covered) covered->set_active(true);
   }
+  void remap_refs(const RefRemap& m) override { m(covered); }
 };
 
 /// Rings the icon of the variant a collection row has on display: `halo` moves under that icon
@@ -50,6 +51,7 @@ class selected_halo : public Behaviour<selected_halo> {
     halo->object()->set_active(place != nullptr);
     if (place) halo->anchored_position = place->anchored_position;
   }
+  void remap_refs(const RefRemap& m) override { m(row); m(halo); }
 };
 
 /// Wires the button on its object to deliver `message` to the object's own components (so a
@@ -92,6 +94,7 @@ class scroll_bar : public Behaviour<scroll_bar> {
     handle->size_delta.y = len;
     handle->anchored_position = {0, -(1 - scroll->vertical_normalized_position()) * travel};
   }
+  void remap_refs(const RefRemap& m) override { m(scroll); m(handle); }
 };
 
 /// Frames its camera on a UI rectangle: the camera's viewport is the rectangle on the screen, and
@@ -121,6 +124,7 @@ class camera_on_rect : public Behaviour<camera_on_rect> {
     object()->set_position({c.x + (centre_px.x - pivot_px.x) * per_px, c.y + (centre_px.y - pivot_px.y) * per_px, z});
     object()->set_rotation({});
   }
+  void remap_refs(const RefRemap& m) override { m(target); }
 
  private:
   /// World units per screen pixel of the target's canvas.

@@ -14,6 +14,7 @@ class shown_with : public Behaviour<shown_with> {
     bool shown = other && other->active_self();
     if (auto* r = object()->get_component<mesh_renderer>()) r->set_enabled(shown);
   }
+  void remap_refs(const RefRemap& m) override { m(other); }
 };
 
 }  // namespace unveil

@@ -19,6 +19,11 @@ class stage_mood : public Behaviour<stage_mood> {
 
   void start() override { apply(); }
   void update() override { apply(); }
+  void remap_refs(const RefRemap& m) override {
+    m(cam);
+    m(sun);
+    m(clouds);
+  }
 
  private:
   void apply();

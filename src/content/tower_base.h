@@ -17,6 +17,7 @@ class tower_base : public Behaviour<tower_base> {
 
   void start() override { update(); }
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(mr); }
 
  private:
   int shown_ = -1;

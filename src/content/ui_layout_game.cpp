@@ -39,6 +39,7 @@ class text_hidden_while : public Behaviour<text_hidden_while> {
   void update() override {
     if (auto* t = object()->get_component<text>()) t->set_enabled(!(other && other->active_in_hierarchy()));
   }
+  void remap_refs(const RefRemap& m) override { m(other); }
 };
 
 /// A stage number in a round badge.

@@ -35,6 +35,13 @@ class lang_marker : public Behaviour<lang_marker> {
       if (rows[i].check) rows[i].check->set_active(current);
     }
   }
+  void remap_refs(const RefRemap& m) override {
+    for (row& r : rows) {
+      m(r.face);
+      m(r.name);
+      m(r.check);
+    }
+  }
 };
 
 constexpr float kPanelW = 640, kRowW = 272, kRowH = 96, kRowStep = 116, kGridTop = 176;

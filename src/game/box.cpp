@@ -37,4 +37,11 @@ bool box::on_message(std::string_view name) {
   return false;
 }
 
+void box::remap_refs(const RefRemap& m) {
+  m(boxColl);
+  m(tr_coll);
+  m(skin);
+  m(mr);
+}
+
 }  // namespace unveil

@@ -29,6 +29,7 @@ class box : public Behaviour<box> {
   void lanePop();
 
   bool on_message(std::string_view name) override;
+  void remap_refs(const RefRemap& m) override;
 };
 
 }  // namespace unveil

@@ -38,6 +38,11 @@ class boxColl : public Behaviour<boxColl> {
 
   void update() override;
   bool on_message(std::string_view n) override;
+  void remap_refs(const RefRemap& m) override {
+    m(gbj);
+    m(rigid);
+    m(coll);
+  }
 
  private:
   void released();

@@ -30,6 +30,7 @@ class statue_frame : public Behaviour<statue_frame> {
   static float screen_y(const camera& cam, vec3 p);
 
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(cam); }
 
  private:
   float lift_ = 0, back_ = 0;  ///< applied now, world units

@@ -8,6 +8,7 @@ namespace unveil {
 class veil : public Behaviour<veil> {
  public:
   Ref<mesh_renderer> mr;  ///< takes the stage's veil material (template)
+  void remap_refs(const RefRemap& m) override { m(mr); }
 };
 
 }  // namespace unveil

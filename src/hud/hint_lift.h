@@ -14,6 +14,7 @@ class hint_lift : public Behaviour<hint_lift> {
 
   bool shown() const { return skin && skin->active_self(); }
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(skin); }
 
  private:
   float held_ = 0;

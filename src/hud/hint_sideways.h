@@ -16,6 +16,7 @@ class hint_sideways : public Behaviour<hint_sideways> {
 
   bool shown() const { return skin && skin->active_self(); }
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(skin); }
 
  private:
   float held_ = 0;

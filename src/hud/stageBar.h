@@ -28,6 +28,12 @@ class stageBar : public Behaviour<stageBar> {
   /// Each frame: the done segments full, the current one as far as its blocks are popped, the
   /// later ones empty.
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(box2);
+    m(box3);
+    for (auto& r : ar_box2_bar) m(r);
+    for (auto& r : ar_box3_bar) m(r);
+  }
 
  private:
   int32_t type = 2;

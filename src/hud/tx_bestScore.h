@@ -9,6 +9,7 @@ class tx_bestScore : public Behaviour<tx_bestScore> {
  public:
   Ref<text> tx;  ///< the label it writes (layout)
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

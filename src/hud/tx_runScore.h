@@ -11,6 +11,7 @@ class tx_runScore : public Behaviour<tx_runScore> {
   /// The line for a run that popped `n` blocks.
   static std::string text_for(int32_t n);
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

@@ -9,6 +9,7 @@ class tx_stage : public Behaviour<tx_stage> {
  public:
   Ref<text> tx;  ///< the label it writes (layout)
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

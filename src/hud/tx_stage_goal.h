@@ -9,6 +9,7 @@ class tx_stage_goal : public Behaviour<tx_stage_goal> {
  public:
   Ref<text> tx;  ///< the label it writes (layout)
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

@@ -9,6 +9,7 @@ class tx_version : public Behaviour<tx_version> {
  public:
   Ref<text> tx;  ///< the label it writes (layout)
   void start() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

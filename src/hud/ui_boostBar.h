@@ -13,6 +13,7 @@ class ui_boostBar : public Behaviour<ui_boostBar> {
   Ref<image> img;                       ///< the bar, drawn filled to a fraction (layout)
 
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(img); }
 };
 
 }  // namespace unveil

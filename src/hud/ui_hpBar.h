@@ -20,6 +20,11 @@ class ui_hpBar : public Behaviour<ui_hpBar> {
 
   void on_enable() override;
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(img);
+    m(icon);
+    m(chip);
+  }
 
  private:
   bool low_ = false;

@@ -15,6 +15,7 @@ class local_lang_bt : public Behaviour<local_lang_bt> {
   std::vector<std::string> ar_langName;  ///< by language number, each name in its own language (layout)
 
   void on_enable() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

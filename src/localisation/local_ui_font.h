@@ -12,6 +12,7 @@ class local_ui_font : public Behaviour<local_ui_font> {
   Ref<text> tx;  ///< the label on the same object, found when created (only when its font changes)
 
   void awake() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

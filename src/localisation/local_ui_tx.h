@@ -19,6 +19,7 @@ class local_ui_tx : public Behaviour<local_ui_tx> {
   Ref<text> tx;      ///< the label on the same object, found when created
 
   void awake() override;
+  void remap_refs(const RefRemap& m) override { m(tx); }
 };
 
 }  // namespace unveil

@@ -48,9 +48,9 @@ inline Handled* resolve_handle(HandleId id) {
 }
 
 /// While instantiate copies a template's component, every Ref that copy makes (a field, an
-/// element of a list, a capture of a handler) is noted, so that instantiate can point it at the
-/// copy's own parts afterwards: no component keeps a list of its references that could miss one.
-/// Null outside a copy. Main thread only.
+/// element of a list, a capture of a handler) is noted, so that instantiate can check that the
+/// component's remap_refs left none of them naming the template. Null outside a copy. Main
+/// thread only.
 struct RefCopies;
 extern RefCopies* ref_copies;
 void note_ref(HandleId* id);

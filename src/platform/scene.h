@@ -29,6 +29,31 @@ class Sequence;
 struct ComponentType;
 class World;
 
+/// Maps the handles of a template's tree to the objects and components of its copy, so that a
+/// copied component's references to parts of its own template point into the copy.
+class RefRemap {
+ public:
+  template <class T>
+  void operator()(Ref<T>& r) const {
+    // Templates are small trees: a flat list beats a hash map (no allocation per entry).
+    for (auto& [from, to] : map_)
+      if (from == r.id()) {
+        r = Ref<T>(static_cast<T*>(to));
+        return;
+      }
+  }
+  void add(HandleId from, Handled* to) { map_.emplace_back(from, to); }
+  /// The copy's handle for a template's `id`; `id` itself when it names no part of the template.
+  HandleId map(HandleId id) const {
+    for (auto& [from, to] : map_)
+      if (from == id) return to->handle_id();
+    return id;
+  }
+
+ private:
+  std::vector<std::pair<HandleId, Handled*>> map_;
+};
+
 /// Identifies a running timed sequence of a component; zero is none.
 using SequenceId = HandleId;
 
@@ -78,6 +103,10 @@ class Component : public Handled {
   virtual size_t object_size() const { return 0; }
   /// The class identity (see Behaviour); null for classes outside that scheme.
   virtual const ComponentType* component_type() const { return nullptr; }
+  /// Rewrites references that point into the template being copied (see RefRemap): every Ref
+  /// the component holds, in its fields and in its lists. instantiate checks the list against the
+  /// Refs the copy really made and reports one left out (see detail::RefCopies).
+  virtual void remap_refs(const RefRemap& /*m*/) {}
 
  private:
   friend class Object;

@@ -390,6 +390,7 @@ class input_field : public Behaviour<input_field> {
 
   void update() override;
   void on_disable() override { blur(); }
+  void remap_refs(const RefRemap& m) override { m(text_component); m(placeholder); }
 
  private:
   void refresh();
@@ -417,6 +418,7 @@ class scroll_rect : public Behaviour<scroll_rect> {
   bool is_dragging() const { return dragging_; }
 
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(content); m(viewport); }
 
  private:
   friend class event_system;

@@ -15,6 +15,10 @@ class bt_motion : public Behaviour<bt_motion> {
 
   void OnClick();
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(img);
+    m(badge);
+  }
 };
 
 }  // namespace unveil

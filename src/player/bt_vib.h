@@ -22,6 +22,7 @@ class bt_vib : public Behaviour<bt_vib> {
   /// Shows the sprite of the switch's state.
   void update() override;
   bool on_message(std::string_view name) override;
+  void remap_refs(const RefRemap& m) override { m(img); }
 };
 
 }  // namespace unveil

@@ -10,6 +10,7 @@ class follow : public Behaviour<follow> {
   float speed = 1;  ///< fraction of the vertical gap closed per second
 
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(target); }
 };
 
 }  // namespace unveil

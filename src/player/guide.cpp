@@ -8,4 +8,10 @@ void guide::update() {
   if (Object* t = target.get()) object()->set_position({0, t->position().y, 0});
 }
 
+void guide::remap_refs(const RefRemap& m) {
+  m(target);
+  m(skin);
+  m(pointerSkin);
+}
+
 }  // namespace unveil

@@ -18,6 +18,7 @@ class guide : public Behaviour<guide> {
     if (instance == this) instance = nullptr;
   }
   void update() override;
+  void remap_refs(const RefRemap& m) override;
 };
 
 }  // namespace unveil

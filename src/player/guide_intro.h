@@ -28,6 +28,12 @@ class guide_intro : public Behaviour<guide_intro> {
 
   en_step step() const { return step_; }
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(card);
+    m(tx);
+    m(hand);
+    m(bolt);
+  }
 
  private:
   void show(bool on);

@@ -24,6 +24,9 @@ class lastBlocks : public Behaviour<lastBlocks> {
     if (instance == this) instance = nullptr;
   }
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    for (auto& r : ar_ring) m(r);
+  }
 
  private:
   float t_ = 0;

@@ -269,6 +269,13 @@ void pointer::on_trigger(Collider& c) {
   }
 }
 
+void pointer::remap_refs(const RefRemap& m) {
+  m(skin);
+  m(ef_normal);
+  m(ef_boost);
+  for (auto& p : pt_cut) m(p);
+}
+
 bool pointer::on_message(std::string_view name) {
   if (name == "reset") { reset(); return true; }
   if (name == "clear") { clear(); return true; }

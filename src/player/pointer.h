@@ -95,6 +95,7 @@ class pointer : public Behaviour<pointer> {
   void fixed_update() override;
   /// The contact routine: cuts "box" and "trap" while pressed or boosted; jolts while pressed.
   void on_trigger(Collider& other) override;
+  void remap_refs(const RefRemap& m) override;
   bool on_message(std::string_view name) override;
 
  private:

@@ -27,4 +27,10 @@ void pointerTarget::update() {
   object()->set_position({object()->position().x, p->object()->position().y, 0});
 }
 
+void pointerTarget::remap_refs(const RefRemap& m) {
+  m(sr);
+  m(skin);
+  m(skin2);
+}
+
 }  // namespace unveil

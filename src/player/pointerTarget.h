@@ -15,6 +15,7 @@ class pointerTarget : public Behaviour<pointerTarget> {
 
   void awake() override;
   void update() override;
+  void remap_refs(const RefRemap& m) override;
 };
 
 }  // namespace unveil

@@ -31,6 +31,10 @@ class rowGuide : public Behaviour<rowGuide> {
     if (instance == this) instance = nullptr;
   }
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(band);
+    m(shadow);
+  }
 };
 
 }  // namespace unveil

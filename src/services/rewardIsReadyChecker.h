@@ -22,6 +22,13 @@ class rewardIsReadyChecker : public Behaviour<rewardIsReadyChecker> {
   /// Each frame while active: no network beats a loaded advertisement, which beats loading.
   void update() override;
 
+  void remap_refs(const RefRemap& m) override {
+    m(bt);
+    m(normal);
+    m(loading);
+    m(wifi);
+  }
+
  private:
   state _st = state::idle;
 };

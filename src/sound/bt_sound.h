@@ -16,6 +16,7 @@ class bt_sound : public Behaviour<bt_sound> {
 
   /// Each frame: the image shows the sprite for the switch as it is stored now.
   void update() override;
+  void remap_refs(const RefRemap& m) override { m(img); }
 };
 
 }  // namespace unveil

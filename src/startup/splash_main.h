@@ -26,6 +26,10 @@ class splash_main : public Behaviour<splash_main> {
   void awake() override;
   void start() override;
   void update() override;
+  void remap_refs(const RefRemap& m) override {
+    m(vp);
+    m(splash1);
+  }
 
  private:
   void end_reached();

@@ -8,6 +8,7 @@ namespace unveil {
 class androidEscapeBt : public Behaviour<androidEscapeBt, androidEscapeBase> {
  public:
   Ref<button> bt_target;  ///< (layout)
+  void remap_refs(const RefRemap& m) override { m(bt_target); }
 
  protected:
   void on_back() override {

@@ -10,6 +10,7 @@ namespace unveil {
 class androidEscapeQuitOpen : public Behaviour<androidEscapeQuitOpen, androidEscapeBase> {
  public:
   Ref<Object> gbj_quit;  ///< the quit dialog (layout)
+  void remap_refs(const RefRemap& m) override { m(gbj_quit); }
 
  protected:
   Object* focus_entry() override { return gbj_quit.get(); }

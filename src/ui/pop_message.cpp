@@ -15,6 +15,13 @@ void pop_message::on_destroy() {
   if (instance == this) instance = nullptr;
 }
 
+void pop_message::remap_refs(const RefRemap& m) {
+  m(pop);
+  m(tx);
+  for (auto& b : ar_bt) m(b);
+  for (auto& t : ar_tx_bt) m(t);
+}
+
 void pop_message::show(std::string_view message, int buttons) {
   if (ar_bt.size() < 2 || ar_tx_bt.size() < 2) {
     log_warning_once("pop_message: the layout gives fewer than two buttons; the pop-up stays closed");

@@ -37,6 +37,7 @@ class pop_message : public Behaviour<pop_message> {
 
   void awake() override;
   void on_destroy() override;
+  void remap_refs(const RefRemap& m) override;
 
  private:
   Sequence co_OnClick(int n);

@@ -23,6 +23,10 @@ class ui_game : public Behaviour<ui_game> {
   /// Going to the background or coming back while the screen is open pauses the run.
   void on_application_pause(bool paused) override;
   bool on_message(std::string_view n) override;
+  void remap_refs(const RefRemap& m) override {
+    m(gbj_pause);
+    m(gbj_unPause);
+  }
 };
 
 }  // namespace unveil

@@ -13,6 +13,7 @@ class ui_main : public Behaviour<ui_main> {
 
   void awake() override;
   void on_destroy() override;
+  void remap_refs(const RefRemap& m) override { m(if_cheatStatue); }
 };
 
 }  // namespace unveil

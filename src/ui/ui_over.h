@@ -14,6 +14,10 @@ class ui_over : public Behaviour<ui_over> {
   void on_enable() override;
   void on_disable() override;
   Sequence co_enable();
+  void remap_refs(const RefRemap& m) override {
+    m(bt_revive);
+    m(bt_home);
+  }
 };
 
 }  // namespace unveil

@@ -1,9 +1,13 @@
 // A copy's references to parts of its template point into the copy wherever the component keeps
 // them: in a field, a list, a list of structs, an array, an optional, a handler's capture, or set
-// by a hand-written copy constructor. No component lists its references for this.
+// by a hand-written copy constructor. A component whose remap_refs leaves one of them out is
+// reported by name (its copy is still right); one that lists them all is not.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core_fixture.h"
@@ -28,7 +32,8 @@ struct Holder : Behaviour<Holder> {
   Ref<Object> outside;
 };
 
-/// Copies its reference through a temporary and by assignment, as a hand-written copy might.
+/// Copies its reference through a temporary and by assignment, as a hand-written copy might, and
+/// forgets to list it.
 struct HandCopied : Behaviour<HandCopied> {
   Ref<Object> target;
   HandCopied() = default;
@@ -37,6 +42,26 @@ struct HandCopied : Behaviour<HandCopied> {
     target = tmp;
   }
 };
+
+/// The Refs of Holder a list can reach, all listed.
+struct Listed : Behaviour<Listed> {
+  Ref<Object> field;
+  std::vector<Ref<Object>> list;
+  std::vector<Row> rows;
+  std::array<Ref<Object>, 2> pair;
+  void remap_refs(const RefRemap& m) override {
+    m(field);
+    for (auto& r : list) m(r);
+    for (auto& r : rows) m(r.face);
+    for (auto& r : pair) m(r);
+  }
+};
+
+size_t reports_of(const std::vector<std::string>& errors, std::string_view kind) {
+  return static_cast<size_t>(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+    return e.find("remap_refs leaves out") != std::string::npos && e.find(kind) != std::string::npos;
+  }));
+}
 
 TEST_F(CoreTest, ACopyPointsAtItsOwnPartsWhereverItsComponentsKeepThem) {
   Object* elsewhere = create_object("elsewhere");
@@ -55,6 +80,11 @@ TEST_F(CoreTest, ACopyPointsAtItsOwnPartsWhereverItsComponentsKeepThem) {
   h->on_fire.add([captured, &fired] { fired = captured.get(); });
   h->outside = elsewhere;
   b->add_component<HandCopied>()->target = a;
+  auto* l = a->add_component<Listed>();
+  l->field = b;
+  l->list = {a, b};
+  l->rows = {{b, 1}};
+  l->pair = {tmpl, a};
 
   Object* copy = instantiate(*tmpl);
   ASSERT_NE(copy, nullptr);
@@ -84,6 +114,17 @@ TEST_F(CoreTest, ACopyPointsAtItsOwnPartsWhereverItsComponentsKeepThem) {
   auto* hc = cb->get_component<HandCopied>();
   ASSERT_NE(hc, nullptr);
   EXPECT_EQ(hc->target.get(), ca) << "a reference set by a hand-written copy";
+
+  auto* cl = ca->get_component<Listed>();
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->field.get(), cb);
+  EXPECT_EQ(cl->list[1].get(), cb);
+  EXPECT_EQ(cl->rows[0].face.get(), cb);
+  EXPECT_EQ(cl->pair[0].get(), copy);
+
+  EXPECT_EQ(reports_of(errors, "Holder"), 1u) << "Holder lists none of its references: told once";
+  EXPECT_EQ(reports_of(errors, "Listed"), 0u) << "a complete list";
+  EXPECT_EQ(reports_of(errors, "HandCopied"), 1u) << "a Ref assigned in a hand-written copy is seen too";
 
   // The template keeps its own.
   EXPECT_EQ(h->field.get(), b);

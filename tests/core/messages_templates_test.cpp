@@ -52,6 +52,10 @@ struct Block : Behaviour<Block> {
   int index = -1;
   Ref<Object> skin;
   Ref<Object> outside;
+  void remap_refs(const RefRemap& m) override {
+    m(skin);
+    m(outside);
+  }
 };
 
 TEST_F(CoreTest, InstantiateDeepCopiesTreeComponentsAndFields) {

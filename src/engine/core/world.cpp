@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -144,13 +145,10 @@ void World::make_survivor(Object& obj) {
 }
 
 namespace {
-/// The template's handles and the copy's objects and components that take their place. Templates
-/// are small trees: a flat list beats a hash map (no allocation per entry).
-using CopyMap = std::vector<std::pair<HandleId, HandleId>>;
-
-Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap, detail::RefCopies& refs) {
+Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap, std::vector<Component*>& made,
+                   detail::RefCopies& refs) {
   Object* o = w.create(src.name(), parent, false);
-  remap.emplace_back(src.handle_id(), o->handle_id());
+  remap.add(src.handle_id(), o);
   o->set_tag(src.tag());
   o->set_layer(src.layer());
   o->set_local_position(src.local_position());
@@ -160,14 +158,35 @@ Object* clone_tree(World& w, const Object& src, Object* parent, CopyMap& remap, 
   w.reserve(*o, src.component_count(), src.child_count());
   for (size_t i = 0; i < src.component_count(); ++i) {
     const Component* c = src.component(i);
-    refs.copying = true;  // the Refs of the component's copy, and no Ref the world itself moves
+    // The Refs the copy makes are noted as its own; none the world itself moves meanwhile.
+    refs.owner = made.size();
+    refs.copying = true;
     std::unique_ptr<Component> copy = c->clone();
     refs.copying = false;
-    remap.emplace_back(c->handle_id(), copy->handle_id());
+    remap.add(c->handle_id(), copy.get());
+    made.push_back(copy.get());
     w.attach(*o, std::move(copy));
   }
-  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, refs);
+  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, made, refs);
   return o;
+}
+
+/// A Ref a copied component holds that still names a part of the template after its
+/// remap_refs: its list left the Ref out. It is pointed at the copy all the same and reported
+/// once per component (a programmer error: whatever else walks the list would miss it).
+void point_left_out_refs(const Object& original, const RefRemap& remap, const std::vector<Component*>& made,
+                         const detail::RefCopies& refs) {
+  std::vector<const Component*> told;
+  for (const detail::NotedRef& r : refs.ids) {
+    const HandleId mapped = remap.map(*r.id);
+    if (mapped == *r.id) continue;
+    *r.id = mapped;
+    const Component* c = made[r.owner];
+    if (std::find(told.begin(), told.end(), c) != told.end()) continue;
+    told.push_back(c);
+    log_error(std::string("instantiate: a ") + typeid(*c).name() + " copied from \"" + original.name() +
+                   "\" holds a reference its remap_refs leaves out");
+  }
 }
 }  // namespace
 
@@ -176,22 +195,17 @@ Object* World::instantiate(const Object& original, Object* parent) {
     log_error("instantiate: cannot place a copy inside a template");
     return nullptr;
   }
-  CopyMap remap;
+  RefRemap remap;
+  std::vector<Component*> made;
   detail::RefCopies refs;
   begin_build();
   Object* copy;
   {
     detail::NoteRefCopies noting(refs);
-    copy = clone_tree(*this, original, parent, remap, refs);
+    copy = clone_tree(*this, original, parent, remap, made, refs);
+    for (Component* c : made) c->remap_refs(remap);
   }
-  // Every Ref the copied components hold (in fields, lists or handlers) that names a part of the
-  // template now names the same part of the copy; the others stay as they were.
-  for (HandleId* id : refs.ids)
-    for (auto& [from, to] : remap)
-      if (from == *id) {
-        *id = to;
-        break;
-      }
+  point_left_out_refs(original, remap, made, refs);
   --suspend_;
   copy->refresh_hierarchy_activity();
   sync_tree(*copy);
