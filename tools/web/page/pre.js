@@ -243,8 +243,10 @@
     }
   }
   // Called by the game when it has decided its language (at each start and after a change):
-  // `faces` (one a line) start on their way now, and the language is kept for the next start.
+  // `faces` (one a line) start on their way now, the page's own texts follow it, and the
+  // language is kept for the next start.
   Module.prepareFaces = function (code, faces) {
+    if (Module.pageLanguage) Module.pageLanguage(code);
     (faces || '').split('\n').forEach(function (f) { if (f) Module.fetchFace(f); });
     var known = null;
     try { known = new TextDecoder().decode(FS.readFile(hintFile)); } catch (e) {}
@@ -259,6 +261,7 @@
   };
   // Once the saved data is read: the faces of the language the game will start in.
   Module.fetchStartFaces = function () {
+    if (Module.pageLanguage) Module.pageLanguage(startLanguage());
     var code = cjkCode(startLanguage());
     if (!code) return;
     languageFaces(code).forEach(function (file) {
