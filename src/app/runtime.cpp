@@ -98,7 +98,7 @@ float scene_scale_for(double device_pixel_ratio) {
   return device_pixel_ratio > 1.5 ? static_cast<float>(1.5 / device_pixel_ratio) : 1.0f;
 }
 
-bool open_picture(Picture& p, bool visible, float render_scale, std::string& error) {
+bool open_picture(Picture& p, bool visible, float render_scale, bool keep_pixels, std::string& error) {
   GlContextOptions o;
   o.hidden = !visible;
   if (visible) window_size(o.width, o.height);
@@ -122,6 +122,8 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
     ro.scene_scale = std::min(ro.scene_scale, 0.75f);
   }
   if (render_scale > 0) ro.scene_scale = render_scale;
+  // A window whose pixels nobody reads back (no screenshot) takes its scaled frames directly.
+  ro.keeps_frame = !visible || keep_pixels;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -274,7 +276,7 @@ int run_program(const Options& options, std::string* report) {
   Picture picture;
   if (drawing) {
     std::string why;
-    if (!open_picture(picture, windowed, options.render_scale, why)) {
+    if (!open_picture(picture, windowed, options.render_scale, !options.screenshot.empty(), why)) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
