@@ -98,7 +98,7 @@ function percentile(v, p) {
       const killedAt = stats.now;
       bytes += stats.bytes;
       saves += stats.saves;
-      inWorker += stats.inWorker;
+      inWorker += stats.inWorker || 0;
       playedMs += killedAt - history[0].t;
       latencies.push(...stats.latencies);
       browser.process().kill('SIGKILL');

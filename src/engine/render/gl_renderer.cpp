@@ -255,7 +255,7 @@ class GlRenderer final : public Renderer {
     const int sw = std::max(1, static_cast<int>(std::lround(width * s)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * s)));
     scaled_ = width > 0 && height > 0 && (sw < width || sh < height);
-    if (scaled_ && !scene_.ensure(sw, sh, samples_, &error)) {
+    if (scaled_ && !scene_.ensure(sw, sh, samples_, &error, true)) {
       log_warning_once("render: the 3D is drawn at full size: " + error);
       scaled_ = false;
     }
@@ -300,6 +300,13 @@ class GlRenderer final : public Renderer {
     if (!scaled_ || composited_) return;
     composited_ = true;
     scene_.resolve();
+    if (scene_.resolve_texture()) {
+      // Drawn as one textured rectangle: a software rasteriser fills it far faster than it
+      // scales a blit.
+      glBindFramebuffer(GL_FRAMEBUFFER, out_fbo());
+      draw_texture_over_frame(scene_.resolve_texture());
+      return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.resolve_fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out_fbo());
     glDisable(GL_SCISSOR_TEST);
@@ -703,6 +710,31 @@ class GlRenderer final : public Renderer {
   }
 
   /// The screen quads [begin, end).
+  /// `tex` stretched over the whole frame (its first row at the bottom), opaque.
+  void draw_texture_over_frame(GLuint tex) {
+    const float w = static_cast<float>(frame_.width()), h = static_cast<float>(frame_.height());
+    const ScreenVertex quad[6] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}}, {{w, 0}, {1, 0}, {1, 1, 1, 1}},
+                                  {{w, h}, {1, 1}, {1, 1, 1, 1}}, {{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                                  {{w, h}, {1, 1}, {1, 1, 1, 1}}, {{0, h}, {0, 1}, {1, 1, 1, 1}}};
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frame_.width(), frame_.height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    set_blend(BlendMode::opaque);
+    glUseProgram(programs_.screen.id);
+    glUniform2f(programs_.screen.screen_size, w, h);
+    glUniform1i(programs_.screen.has_texture, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindVertexArray(screen_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, screen_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.draw_calls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+  }
+
   void draw_screen_quads(const RenderList& list, size_t begin, size_t end) {
     if (begin >= end) return;
     screen_verts_.clear();
