@@ -193,16 +193,7 @@
       begin();
       return;
     }
-    if (timer) return;
-    var wait = lastStart + QUICK_MS - performance.now();
-    // Due now: as soon as the script that made the change (the game's frame) returns, not behind
-    // the tasks queued after it; else when the quarter second is up.
-    if (wait <= 0) {
-      timer = true;
-      queueMicrotask(begin);
-    } else {
-      timer = setTimeout(begin, wait);
-    }
+    if (!timer) timer = setTimeout(begin, Math.max(0, lastStart + QUICK_MS - performance.now()));
   }
   // Called by the store after each change; `now` (a cleared stage, an erasure) saves everything
   // at once, or as soon as the save in flight ends.
