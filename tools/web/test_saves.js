@@ -128,6 +128,8 @@ function percentile(v, p) {
     worst_loss_ms: Math.round(worstLoss), loss_per_kill_ms: losses, played_s: Math.round(playedMs / 1000),
     frames_per_second: Math.round(10 * frames / (playedMs / 1000)) / 10,
   };
+  // Every save's transaction ran in the page's save worker, never behind the game's frames.
+  if (inWorker < saves) failures.push(`only ${inWorker} of ${saves} saves went through the save worker`);
   fs.writeFileSync(path.join(site, '..', 'saves.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('saves: ' + JSON.stringify(figures));
   if (failures.length) {
