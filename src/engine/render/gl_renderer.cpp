@@ -709,7 +709,6 @@ class GlRenderer final : public Renderer {
     }
   }
 
-  /// The screen quads [begin, end).
   /// `tex` stretched over the whole frame (its first row at the bottom), opaque.
   void draw_texture_over_frame(GLuint tex) {
     const float w = static_cast<float>(frame_.width()), h = static_cast<float>(frame_.height());
@@ -735,6 +734,7 @@ class GlRenderer final : public Renderer {
     glEnable(GL_DEPTH_TEST);
   }
 
+  /// The screen quads [begin, end).
   void draw_screen_quads(const RenderList& list, size_t begin, size_t end) {
     if (begin >= end) return;
     screen_verts_.clear();
