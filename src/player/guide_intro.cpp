@@ -40,12 +40,17 @@ void guide_intro::update() {
   }
   t_ += time::delta_time();
   switch (step_) {
-    case en_step::drag:
-      if (p->hasCut() && t_ >= kDragSeconds) {
+    case en_step::drag: {
+      const vec3 at = p->object()->position();
+      if (p->isDown && held_) dragged_ += (at - last_).length();
+      held_ = p->isDown;
+      last_ = at;
+      if (p->hasCut() && dragged_ >= kDragTravel && t_ >= kDragSeconds) {
         step_ = en_step::traps;
         t_ = 0;
       }
       break;
+    }
     case en_step::traps:
       if (t_ >= kTrapsSeconds || pointer::boost_on()) {
         step_ = en_step::done;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/box.h"
 #include "game/game.h"
 #include "game/map.h"
+#include "platform/physics.h"
 #include "player/pointer.h"
 
 namespace unveil {
@@ -24,6 +26,29 @@ float rowGuide::row_height(int r) {
   map* m = map::instance;
   if (!m) return 0;
   return m->object()->position().y + map::sy - map::gapY * static_cast<float>(r);
+}
+
+float rowGuide::reach() {
+  map* m = map::instance;
+  pointer* p = pointer::instance;
+  if (!m || !p) return 0.5f * map::gapY;
+  // Half the height of a block's volume and half the blade's, as the layout sizes them.
+  float block_half = -1;
+  for (size_t i = 0; i < m->ar_obj.size() && block_half < 0; ++i) {
+    Object* o = i < m->ar_objExist.size() && m->ar_objExist[i] ? m->ar_obj[i].get() : nullptr;
+    box* b = o ? o->get_component<box>() : nullptr;
+    Object* part = b ? b->tr_coll.get() : nullptr;
+    if (auto* v = part ? part->get_component<BoxCollider>() : nullptr)
+      block_half = 0.5f * v->size.y * std::fabs(part->lossy_scale().y);
+  }
+  if (block_half < 0) block_half = 0.5f * map::gapY;
+  const auto* v = p->object()->get_component<BoxCollider>();
+  return block_half + (v ? 0.5f * v->size.y * std::fabs(p->object()->lossy_scale().y) : 0.0f);
+}
+
+bool rowGuide::reaches(int r) {
+  pointer* p = pointer::instance;
+  return p && std::fabs(p->object()->position().y - row_height(r)) <= reach();
 }
 
 Object* rowGuide::block_under_blade(int r) {
@@ -67,7 +92,8 @@ void rowGuide::update() {
   Object* s = shadow.get();
   const bool live = g && p && map::instance && g->st_game() == game::en_game::game &&
                     g->st_play() == game::en_play::play && p->skin && p->skin->active_self();
-  if (b) b->set_active(live);
+  // Above the top row the blade may stand higher than it cuts: then it aims at no row.
+  if (b) b->set_active(live && reaches(p->ty_int()));
   if (!live) {
     if (s) s->set_active(false);
     return;

@@ -2,7 +2,8 @@
 // The row guide: what the blade will cut, at a glance. A light band with dark edges round the
 // row of the tower the blade aims at (light over dark blocks, dark lines over light ones, so it
 // reads on every stage's colours and in greyscale), and the blade's shadow cast straight down on
-// the first block beneath it. Shown while a run is live and the blade is shown.
+// the first block beneath it. Shown while a run is live and the blade is shown; the band only
+// while the blade's height cuts that row (a blade dragged high above the top row cuts nothing).
 #include "platform/scene.h"
 
 namespace unveil {
@@ -19,6 +20,11 @@ class rowGuide : public Behaviour<rowGuide> {
 
   /// The world height of row `r` of the current sub-stage (centre of its blocks).
   static float row_height(int r);
+  /// How far from a row's centre height the blade still cuts its blocks (half a block's volume
+  /// and half the blade's).
+  static float reach();
+  /// Whether the blade, at its height, cuts row `r` of the current sub-stage.
+  static bool reaches(int r);
   /// The standing block of row `r` of the current sub-stage nearest the blade's direction, and
   /// within half a block of it; null when that spot of the row is empty.
   static Object* block_under_blade(int r);

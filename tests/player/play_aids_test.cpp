@@ -164,6 +164,9 @@ TEST_F(PlayAidsTest, TheFirstRunGuideShowsOnceAndNeverBlocksPlay) {
   EXPECT_EQ(guide.step(), guide_intro::en_step::drag) << "it waits for the first cut";
   cut();
   run_seconds(guide_intro::kDragSeconds + 0.1f);
+  EXPECT_EQ(guide.step(), guide_intro::en_step::drag) << "and for a drag: a cut where the press landed is not one";
+  for (int i = 0; i < 6; ++i) drag(10, 0);
+  run_frames(1);
   EXPECT_EQ(guide.tx->get_text(), ui_texts::get("guide_traps"));
   EXPECT_FALSE(guide_intro::guide_done());
   run_seconds(guide_intro::kTrapsSeconds + 0.1f);

@@ -1,0 +1,90 @@
+// The first-run guide as a new player meets it, by the mouse through SDL's queue: the tap that
+// starts the first run cuts what stands at the blade, and the drag card stays; once the finger
+// has dragged the blade (and cut), the card gives way to the traps line.
+#include <SDL.h>
+
+#include "engine/device/sdl_events.h"
+#include "player/guide_intro.h"
+#include "player/pointer.h"
+#include "ui/ui_fixture.h"
+
+namespace unveil::testing {
+namespace {
+
+class FirstRunGuideTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    ScreensTest::TearDown();
+  }
+  static void mouse(Uint32 type, vec2 px) {
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(px.x), y = static_cast<int>(1280 - px.y);
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      pump_sdl_events({}, {720, 1280, 720, 1280});
+      World::get().frame(kFrame);
+    }
+  }
+  static guide_intro* find(Object* o) {
+    if (!o) return nullptr;
+    if (auto* c = o->get_component<guide_intro>()) return c;
+    for (size_t i = 0; i < o->child_count(); ++i)
+      if (auto* c = find(o->child(i))) return c;
+    return nullptr;
+  }
+  guide_intro& guide() {
+    guide_intro* c = find(ui_manager::getGbj("game"));
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+};
+
+TEST_F(FirstRunGuideTest, TheStartingTapsCutDoesNotEndTheDragCard) {
+  load();
+  ASSERT_FALSE(guide_intro::guide_done());
+  // The tap on the main screen starts the run, and its press cuts at the blade.
+  const vec2 at = open_field();
+  mouse(SDL_MOUSEBUTTONDOWN, at);
+  frames(6);
+  mouse(SDL_MOUSEBUTTONUP, at);
+  frames(1);
+  ASSERT_EQ(g().st_game(), game::en_game::game);
+  ASSERT_TRUE(pointer::instance->hasCut()) << "the starting press cut what stood at the blade";
+  frames(static_cast<int>(3 * 60));
+  EXPECT_EQ(guide().step(), guide_intro::en_step::drag) << "the drag card waits for a drag";
+
+  // The player drags: sideways, which turns the tower into the blade.
+  vec2 f = at;
+  mouse(SDL_MOUSEBUTTONDOWN, f);
+  frames(1);
+  for (int i = 0; i < 8; ++i) {
+    f = f + vec2{8, 0};
+    mouse(SDL_MOUSEMOTION, f);
+    frames(1);
+  }
+  frames(static_cast<int>((guide_intro::kDragSeconds + 0.2f) * 60));
+  EXPECT_EQ(guide().step(), guide_intro::en_step::traps) << "dragged and cut: the traps line";
+  mouse(SDL_MOUSEBUTTONUP, f);
+  frames(1);
+}
+
+}  // namespace
+}  // namespace unveil::testing
