@@ -94,13 +94,13 @@ struct Picture {
 };
 
 /// The 3D's share of the pixels on a screen of `device_pixel_ratio` device pixels per point: a
-/// dense screen (a phone's 3) draws it at 1.5 pixels per point and scales it up under the UI,
-/// which keeps every device pixel.
-float scene_scale_for(double device_pixel_ratio) {
-  return device_pixel_ratio > 1.5 ? static_cast<float>(1.5 / device_pixel_ratio) : 1.0f;
+/// dense screen draws it at `per_point` pixels per point and scales it up under the UI, which
+/// keeps every device pixel.
+float scene_scale_for(double device_pixel_ratio, double per_point) {
+  return device_pixel_ratio > per_point ? static_cast<float>(per_point / device_pixel_ratio) : 1.0f;
 }
 
-bool open_picture(Picture& p, bool visible, float render_scale, std::string& error) {
+bool open_picture(Picture& p, bool visible, float render_scale, bool keep_pixels, std::string& error) {
   GlContextOptions o;
   o.hidden = !visible;
   if (visible) window_size(o.width, o.height);
@@ -109,11 +109,14 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
 #if defined(__EMSCRIPTEN__)
-  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio());
+  // A phone's browser: the 3D at one pixel per CSS pixel, so that it costs what it costs on a
+  // screen of one device pixel per CSS pixel (at 3, 1.5 pixels per point drew 2.25 times those
+  // pixels and made the frame twice as long); the UI's text keeps all three.
+  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio(), 1.0);
 #else
   int ww = 0, wh = 0;
   if (p.context->window()) SDL_GetWindowSize(p.context->window(), &ww, &wh);
-  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
+  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0, 1.5);
 #endif
   // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample, shadow texel
   // and pixel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the
@@ -124,6 +127,8 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
     ro.scene_scale = std::min(ro.scene_scale, 0.75f);
   }
   if (render_scale > 0) ro.scene_scale = render_scale;
+  // A window whose pixels nobody reads back (no screenshot) takes its scaled frames directly.
+  ro.keeps_frame = !visible || keep_pixels;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -305,7 +310,7 @@ int open_backends(Run& run) {
   Picture& picture = run.picture;
   if (run.drawing) {
     std::string why;
-    if (!open_picture(picture, windowed, options.render_scale, why)) {
+    if (!open_picture(picture, windowed, options.render_scale, !options.screenshot.empty(), why)) {
       log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
       if (windowed) {
         std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
