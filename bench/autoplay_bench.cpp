@@ -28,6 +28,8 @@
 
 #include "app/autoplay.h"
 #include "content/content.h"
+#include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/store/memory_prefs.h"

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/ui/text_shaper.h"

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/content.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/store/memory_prefs.h"

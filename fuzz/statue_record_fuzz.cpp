@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collection/util.h"
+#include "engine/core/install.h"
 #include "engine/store/memory_prefs.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

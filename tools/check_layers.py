@@ -4,7 +4,9 @@
 Every layer of src/ is checked:
 - the game's folders (the system's code and its content) include only platform/ headers, each
   other and the C++ standard library;
-- platform/ includes only platform/ and the standard library;
+- platform/ includes only platform/ and the standard library, holds headers only (what the game may
+  see: interfaces, value types, the component model and thin facades; their code is the engine's),
+  and no backend's name appears in its code (SDL_..., gl..., bt..., sqlite3..., th_..., hb_...);
 - engine/ includes only engine/, platform/, the standard library and its backends' headers
   (<SDL.h>, <bullet/...>): never the game, its content or the program's faces (app/);
 - app/ and tools/ (the program's faces and tools) may include anything.
@@ -21,6 +23,16 @@ import sys
 GAME = {"game", "player", "hud", "sound", "ui", "collection", "localisation", "startup", "services", "content"}
 FREE = {"app", "tools"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# The libraries' own prefixes: SDL2 and its mixer and ttf, GL/EGL, Bullet, SQLite, Theora/Ogg,
+# HarfBuzz, FreeType, Emscripten.
+BACKEND = re.compile(r"\b(SDL\w*|E?GL[A-Z_0-9]\w*|gl[A-Z]\w+|bt[A-Z]\w+|sqlite3\w*|th_\w+|ogg_\w+|hb_\w+|FT_\w+"
+                     r"|TTF_\w+|Mix_\w+|emscripten_\w+|EM_[A-Z]\w+)\b")
+
+
+def code_lines(text: str) -> list:
+    """The lines without comments and string literals (line numbers kept)."""
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    return [re.sub(r"//.*", "", re.sub(r'"(\\.|[^"\\])*"', '""', line)) for line in text.splitlines()]
 
 
 def allowed(folder: str, bracket: str, name: str) -> bool:
@@ -52,7 +64,16 @@ def main() -> int:
             print(f"{path.relative_to(root)}: a folder the layering does not know; add it to tools/check_layers.py")
             breaches += 1
             continue
-        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+        text = path.read_text(encoding="utf-8", errors="replace")
+        if folder == "platform":
+            if path.suffix not in (".h", ".hpp"):
+                print(f"{path.relative_to(root)}: platform/ holds headers only; its code belongs in engine/")
+                breaches += 1
+            for number, line in enumerate(code_lines(text), 1):
+                if not line.lstrip().startswith("#") and (m := BACKEND.search(line)):
+                    print(f"{path.relative_to(root)}:{number}: {m.group(0)} - platform/ names no backend")
+                    breaches += 1
+        for number, line in enumerate(text.splitlines(), 1):
             m = INCLUDE.match(line)
             if m and not allowed(folder, m.group(1), m.group(2)):
                 what = {"platform": "platform/ may include only platform/",

@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include "engine/core/input_state.h"
 #include "engine/sdk/sdk_ui.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "app/report.h"
 #include "engine/core/world.h"
+#include "engine/ui/event_system.h"
 #include "game/game.h"
 #include "game/map.h"
 #include "platform/clock.h"

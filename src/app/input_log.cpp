@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ui.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil {
 namespace {

@@ -27,6 +27,7 @@
 #include "content/content.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_device.h"
@@ -40,6 +41,7 @@
 #include "engine/store/memory_prefs.h"
 #include "engine/store/sqlite_prefs.h"
 #include "engine/ui/ui_painter.h"
+#include "engine/ui/event_system.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -92,13 +94,13 @@ struct Picture {
 };
 
 /// The 3D's share of the pixels on a screen of `device_pixel_ratio` device pixels per point: a
-/// dense screen (a phone's 3) draws it at 1.5 pixels per point and scales it up under the UI,
-/// which keeps every device pixel.
-float scene_scale_for(double device_pixel_ratio) {
-  return device_pixel_ratio > 1.5 ? static_cast<float>(1.5 / device_pixel_ratio) : 1.0f;
+/// dense screen draws it at `per_point` pixels per point and scales it up under the UI, which
+/// keeps every device pixel.
+float scene_scale_for(double device_pixel_ratio, double per_point) {
+  return device_pixel_ratio > per_point ? static_cast<float>(per_point / device_pixel_ratio) : 1.0f;
 }
 
-bool open_picture(Picture& p, bool visible, float render_scale, std::string& error) {
+bool open_picture(Picture& p, bool visible, float render_scale, bool keep_pixels, std::string& error) {
   GlContextOptions o;
   o.hidden = !visible;
   if (visible) window_size(o.width, o.height);
@@ -107,11 +109,14 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
   p.context->drawable_size(p.width, p.height);
   GlRendererOptions ro;
 #if defined(__EMSCRIPTEN__)
-  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio());
+  // A phone's browser: the 3D at one pixel per CSS pixel, so that it costs what it costs on a
+  // screen of one device pixel per CSS pixel (at 3, 1.5 pixels per point drew 2.25 times those
+  // pixels and made the frame twice as long); the UI's text keeps all three.
+  ro.scene_scale = scene_scale_for(web_page::device_pixel_ratio(), 1.0);
 #else
   int ww = 0, wh = 0;
   if (p.context->window()) SDL_GetWindowSize(p.context->window(), &ww, &wh);
-  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0);
+  ro.scene_scale = scene_scale_for(ww > 0 ? double(p.width) / ww : 1.0, 1.5);
 #endif
   // A live window on a software rasteriser (Mesa's llvmpipe) pays for every sample, shadow texel
   // and pixel on the CPU: draw it plainer there so it keeps its frame rate. Screenshots keep the
@@ -122,6 +127,8 @@ bool open_picture(Picture& p, bool visible, float render_scale, std::string& err
     ro.scene_scale = std::min(ro.scene_scale, 0.75f);
   }
   if (render_scale > 0) ro.scene_scale = render_scale;
+  // A window whose pixels nobody reads back (no screenshot) takes its scaled frames directly.
+  ro.keeps_frame = !visible || keep_pixels;
   p.renderer = make_gl_renderer(*p.context, ro, &error);
   if (!p.renderer) {
     p.context.reset();
@@ -211,6 +218,226 @@ uint64_t fresh_seed() {
   return (static_cast<uint64_t>(rd()) << 32) ^ rd();
 }
 
+/// One run of the program: the backends it plays on (installed from open_backends until
+/// close_backends or its end, whichever way the run stops), its input log and how far it got.
+struct Run {
+  explicit Run(const Options& o) : options(o), windowed(!o.headless) {}
+  ~Run() { close_backends(); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  const Options& options;
+  const bool windowed;
+  bool starts_on_splash = false;
+  bool drawing = false;  // a picture is made: a window, or a screenshot
+  bool sdl_video = false;
+  uint64_t seed = 0;
+  InputLog input_log;
+  HeadlessDevice headless_device;
+  SdlDevice sdl_device;
+  Picture picture;
+  std::unique_ptr<SdlAudio> sdl_audio;
+
+  int64_t frames = 0, done = 0;
+  bool running = true, paused = false;
+  std::chrono::steady_clock::time_point wall_start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
+  std::vector<double> frame_work_ms;  // a window's frames: the world's frame with its drawing
+
+  void pause(bool p) {
+    if (p == paused) return;
+    paused = p;
+    if (input_log.recorder) input_log.recorder->pause(p);
+    World::get().application_pause(p);
+  }
+  /// One frame of the world: a replay queues what the recorded run had and gives its frame time;
+  /// a recording notes the frame time and every input event the frame applies.
+  void step(float seconds) {
+    if (input_log.replay) seconds = input_log.replay->feed(done, seconds, [this](bool p) { pause(p); });
+    if (input_log.recorder) input_log.recorder->frame_time(seconds);
+    World::get().frame(seconds);
+    if (done == 0) first_frame_end = std::chrono::steady_clock::now();
+    ++done;
+    state_hash_frame_done(done);
+  }
+  void close_backends() {
+    install_audio(nullptr);
+    install_renderer(nullptr);
+    install_device(nullptr);
+    picture.ui.reset();
+    picture.renderer.reset();
+    picture.context.reset();
+    if (sdl_video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl_video = false;
+  }
+};
+
+/// Reads --replay and picks the run's seed. Returns the status to stop with (said so), or 0.
+int open_run(Run& run) {
+  const Options& options = run.options;
+  if (!open_replay(options, run.input_log)) return 2;
+  const InputReplay* replay = run.input_log.replay.get();
+  // Every run has a seed, so a recording can name it; play draws one from the system.
+  run.seed = options.seed ? *options.seed : replay ? replay->log().seed : fresh_seed();
+  random::seed(run.seed);
+  // A window opens on the splash clip, which then loads the game; headless runs go straight to
+  // the game unless asked for the splash (or replaying a run that began on it).
+  run.starts_on_splash = run.windowed || options.splash || (replay && replay->log().splash);
+  run.drawing = run.windowed || !options.screenshot.empty();
+  run.frames = options.frames.value_or(replay ? replay->log().frames : options.headless ? 600 : -1);
+  // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
+  if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  return 0;
+}
+
+/// The device, the picture and the sound of a window or of a headless run, and the recording's
+/// file. Returns the status to stop with (said so), or 0.
+int open_backends(Run& run) {
+  const Options& options = run.options;
+  const bool windowed = run.windowed;
+  if (run.drawing) {
+    run.sdl_video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!run.sdl_video) {
+      log_error(std::string("cannot start SDL video: ") + SDL_GetError());
+      if (windowed) return 1;
+    }
+  }
+  run.headless_device.set_network_reachable(!options.offline);
+  run.sdl_device.set_offline(options.offline);
+  install_device(windowed ? static_cast<Device*>(&run.sdl_device) : &run.headless_device);
+
+  Picture& picture = run.picture;
+  if (run.drawing) {
+    std::string why;
+    if (!open_picture(picture, windowed, options.render_scale, !options.screenshot.empty(), why)) {
+      log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
+      if (windowed) {
+        std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
+        return 1;
+      }
+    } else {
+      install_renderer(picture.renderer.get());
+      log_info("renderer: " + picture.context->description());
+    }
+  }
+  if (!options.lang.empty()) {
+    run.sdl_device.set_locale(options.lang);
+    run.headless_device.set_locale(options.lang);
+  }
+  if (run.input_log.replay && !picture.renderer) {
+    // The recorded screen, so every recorded position lands where it did.
+    picture.width = run.input_log.replay->log().width;
+    picture.height = run.input_log.replay->log().height;
+  }
+  run.sdl_device.set_window_size(picture.width, picture.height);
+  run.headless_device.set_screen(picture.width, picture.height);
+  if (!options.record.empty()) {
+    run.input_log.recorder =
+        std::make_unique<InputRecorder>(options.record, run.seed, picture.width, picture.height, run.starts_on_splash);
+    if (!run.input_log.recorder->ok()) {
+      std::fprintf(stderr, "unveil: %s\n", run.input_log.recorder->error().c_str());
+      return 2;
+    }
+  }
+
+  // Sound: the real mixer in a window; headless runs keep the recording backend, so a report can
+  // tell what was played.
+  if (windowed) {
+    run.sdl_audio = std::make_unique<SdlAudio>();
+    install_audio(run.sdl_audio.get());
+  }
+  return 0;
+}
+
+/// The window's loop: the platform's events, then the world on the wall clock (on a virtual
+/// clock, --frames-per-draw frames of the world, the last of them shown), until the window closes
+/// or --frames are done. In the browser the page calls one frame at a time and this never returns.
+void run_window(Run& run, ServiceKits& kits) {
+  const Options& options = run.options;
+  Picture& picture = run.picture;
+  SdlDevice& sdl_device = run.sdl_device;
+  InputLog& input_log = run.input_log;
+  SdlEventSink sink;
+  sink.quit = [&] { run.running = false; };
+  sink.application_pause = [&](bool p) { run.pause(p); };
+  sink.text_input = [&](const char* utf8) {
+    if (input_log.recorder) input_log.recorder->text(utf8);
+    ui::queue_text_input(utf8);
+  };
+  sink.edit_key = [&](bool backspace) {
+    if (input_log.recorder) input_log.recorder->edit(backspace);
+    ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter);
+  };
+  sink.resized = [&](int w, int h) {
+    picture.width = w;
+    picture.height = h;
+    sdl_device.set_window_size(w, h);
+  };
+
+  bool drawn = true;  // whether the world's current frame is shown
+  World::get().hooks().render.add([&] {
+    if (drawn) picture.draw();
+  });
+  auto more = [&] { return run.running && (run.frames < 0 || run.done < run.frames) && !sdl_device.quit_requested(); };
+  auto last = std::chrono::steady_clock::now();
+  auto window_frame = [&] {
+    if (input_log.recorder) input_log.recorder->begin_frame(run.done);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(picture.context->window(), &ww, &wh);
+    // The platform's text input (and a phone's keyboard) runs while an input field has focus.
+    if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
+      ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
+    pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
+    if (input_log.replay) detail::drop_queued_input();  // the recorded hand plays, not the window's
+    auto now = std::chrono::steady_clock::now();
+    float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
+    last = now;
+    const int batch = options.virtual_clock ? options.frames_per_draw : 1;
+    for (int k = 0; k < batch && (k == 0 || more()); ++k) {
+      if (k > 0 && input_log.recorder) input_log.recorder->begin_frame(run.done);
+      drawn = k == batch - 1 || (run.frames >= 0 && run.done == run.frames - 1);
+      run.step(run.done == 0 || options.virtual_clock ? kFrameSeconds : dt);
+    }
+    return now;
+  };
+#if defined(__EMSCRIPTEN__)
+  web_page::on_visibility(sink.application_pause);
+  // The service kits' network: its own clock and the requests on their way, so a script can
+  // tell when the kits have settled (offer cards shown) from the game's frames, not a timer.
+  web_page::on_report([&kits](Report& r) {
+    r.add("net_seconds", kits.network.now());
+    r.add("net_pending", static_cast<long long>(kits.network.pending()));
+  });
+  web_page::run_frames([&] {
+    // A phone's notch and home indicator, followed as the page turns or resizes.
+    sdl_device.set_safe_area(web_page::safe_area(picture.width, picture.height));
+    window_frame();
+    return more();
+  });
+#else
+  (void)kits;
+#endif
+  while (more()) {
+    auto now = window_frame();
+    // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
+    double spent = seconds_since(now);
+    run.frame_work_ms.push_back(spent * 1000);
+    if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
+  }
+}
+
+/// A headless run: a virtual clock, every frame 1/60 s, nothing sleeps; only the last frame is drawn.
+void run_headless(Run& run) {
+  World::get().hooks().render.add([&] {
+    if (run.picture.renderer && run.frames >= 0 && run.done == run.frames - 1) run.picture.draw();
+  });
+  while (run.frames < 0 || run.done < run.frames) {
+    if (run.input_log.recorder) run.input_log.recorder->begin_frame(run.done);
+    run.step(kFrameSeconds);
+  }
+}
+
 /// The --report object: the run's own figures, then every contributor's.
 std::string make_report(const Picture& picture, int64_t done, std::chrono::steady_clock::time_point wall_start,
                         std::chrono::steady_clock::time_point first_frame_end, std::vector<double> frame_work_ms,
@@ -234,83 +461,46 @@ std::string make_report(const Picture& picture, int64_t done, std::chrono::stead
   kits.report(r);
   return r.json();
 }
+
+/// What a run leaves once its frames are done: the screenshot, the recording's end and the
+/// report. Returns the run's status.
+int finish_run(Run& run, ServiceKits& kits, std::string* report) {
+  const Options& options = run.options;
+  Picture& picture = run.picture;
+  int status = 0;
+  if (!options.screenshot.empty()) {
+    if (!picture.renderer) {
+      log_error("no picture to write to " + options.screenshot + ": rendering is not available");
+      status = 1;
+    } else if (run.done == 0) {
+      picture.draw();
+    }
+    if (picture.renderer && !picture.renderer->write_png(options.screenshot)) status = 1;
+  }
+  if (run.input_log.recorder && !run.input_log.recorder->finish(run.done)) {
+    log_error(run.input_log.recorder->error());
+    status = 1;
+  }
+  if (options.report) {
+    const std::string json =
+        make_report(picture, run.done, run.wall_start, run.first_frame_end, std::move(run.frame_work_ms), kits);
+    if (report) *report = json;
+    else std::printf("%s\n", json.c_str());
+  }
+  return status;
+}
 }  // namespace
 
 int run_program(const Options& options, std::string* report) {
-  auto wall_start = std::chrono::steady_clock::now();
+  Run run(options);
   // A new game: nothing of an earlier run in this process (a test's) carries over.
   reset_game_state();
   clear_report_contributors();
-  InputLog input_log;
-  if (!open_replay(options, input_log)) return 2;
-  // Every run has a seed, so a recording can name it; play draws one from the system.
-  const uint64_t seed = options.seed ? *options.seed : input_log.replay ? input_log.replay->log().seed : fresh_seed();
-  random::seed(seed);
-
-  // Headless runs never need a display: a screenshot renders through SDL's offscreen driver.
-  if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-
+  if (const int status = open_run(run)) return status;
   PlayerStore player_store;
   if (const int status = player_store.open(options)) return status;
   SqlitePrefs* const store = player_store.store();
-
-  const bool windowed = !options.headless;
-  // A window opens on the splash clip, which then loads the game; headless runs go straight to
-  // the game unless asked for the splash (or replaying a run that began on it).
-  const bool starts_on_splash = windowed || options.splash || (input_log.replay && input_log.replay->log().splash);
-  const bool drawing = windowed || !options.screenshot.empty();
-  if (drawing && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    if (windowed) return 1;
-  }
-
-  HeadlessDevice headless_device;
-  SdlDevice sdl_device;
-  headless_device.set_network_reachable(!options.offline);
-  sdl_device.set_offline(options.offline);
-  install_device(windowed ? static_cast<Device*>(&sdl_device) : &headless_device);
-
-  Picture picture;
-  if (drawing) {
-    std::string why;
-    if (!open_picture(picture, windowed, options.render_scale, why)) {
-      log_error("cannot open an OpenGL ES 3 " + std::string(windowed ? "window" : "offscreen context") + ": " + why);
-      if (windowed) {
-        std::fprintf(stderr, "unveil: no window could be opened here; try --headless\n");
-        return 1;
-      }
-    } else {
-      install_renderer(picture.renderer.get());
-      log_info("renderer: " + picture.context->description());
-    }
-  }
-  if (!options.lang.empty()) {
-    sdl_device.set_locale(options.lang);
-    headless_device.set_locale(options.lang);
-  }
-  if (input_log.replay && !picture.renderer) {
-    // The recorded screen, so every recorded position lands where it did.
-    picture.width = input_log.replay->log().width;
-    picture.height = input_log.replay->log().height;
-  }
-  sdl_device.set_window_size(picture.width, picture.height);
-  headless_device.set_screen(picture.width, picture.height);
-  if (!options.record.empty()) {
-    input_log.recorder = std::make_unique<InputRecorder>(options.record, seed, picture.width, picture.height, starts_on_splash);
-    if (!input_log.recorder->ok()) {
-      std::fprintf(stderr, "unveil: %s\n", input_log.recorder->error().c_str());
-      return 2;
-    }
-  }
-
-  // Sound: the real mixer in a window; headless runs keep the recording backend, so a report can
-  // tell what was played.
-  std::unique_ptr<SdlAudio> sdl_audio;
-  if (windowed) {
-    sdl_audio = std::make_unique<SdlAudio>();
-    install_audio(sdl_audio.get());
-  }
+  if (const int status = open_backends(run)) return status;
 
   add_sound_report();
   add_ui_report();
@@ -319,154 +509,26 @@ int run_program(const Options& options, std::string* report) {
   install_autoplay(options);
   add_state_hash_report(options.hash_at);
 
-  World& world = World::get();
   BulletPhysics physics;
   physics.install();
   // The service kits on a simulated network; a seeded run decides every request the same way.
   ServiceKitOptions kit_options;
   kit_options.network.offline = options.offline;
-  kit_options.network.seed = seed;
+  kit_options.network.seed = run.seed;
   kit_options.ads = ads_mode(options.ads);
   // The kit's file sits beside the records, and an autoplay on a scratch store keeps it in memory too.
   if (store) kit_options.games_db_path = games_kit_path(user_data_dir(options.data_dir));
   ServiceKits kits(kit_options);
   register_content(ContentOptions{options.dev || options.statue > 0});
-  scenes::load_scene_now(starts_on_splash ? "splash" : "game");
+  scenes::load_scene_now(run.starts_on_splash ? "splash" : "game");
   kits.started();
   if (store && store->persistent()) add_save_notice(store);
 
-  const int64_t frames = options.frames.value_or(input_log.replay ? input_log.replay->log().frames : options.headless ? 600 : -1);
-  int64_t done = 0;
-  bool running = true, paused = false;
-  std::chrono::steady_clock::time_point first_frame_end{};  // without a picture, the first frame's end
-  SdlEventSink sink;
-  sink.quit = [&] { running = false; };
-  auto pause = [&](bool p) {
-    if (p == paused) return;
-    paused = p;
-    if (input_log.recorder) input_log.recorder->pause(p);
-    world.application_pause(p);
-  };
-  sink.application_pause = pause;
-  sink.text_input = [&](const char* utf8) {
-    if (input_log.recorder) input_log.recorder->text(utf8);
-    ui::queue_text_input(utf8);
-  };
-  sink.edit_key = [&](bool backspace) {
-    if (input_log.recorder) input_log.recorder->edit(backspace);
-    ui::queue_edit_key(backspace ? ui::edit_key::backspace : ui::edit_key::enter);
-  };
-  // One frame of the world: a replay queues what the recorded run had and gives its frame time; a
-  // recording notes the frame time and every input event the frame applies.
-  auto step = [&](float seconds) {
-    if (input_log.replay) seconds = input_log.replay->feed(done, seconds, pause);
-    if (input_log.recorder) input_log.recorder->frame_time(seconds);
-    world.frame(seconds);
-    if (done == 0) first_frame_end = std::chrono::steady_clock::now();
-    ++done;
-    state_hash_frame_done(done);
-  };
-  sink.resized = [&](int w, int h) {
-    picture.width = w;
-    picture.height = h;
-    sdl_device.set_window_size(w, h);
-  };
-
-  std::vector<double> frame_work_ms;  // a window's frames: the world's frame with its drawing
-  if (windowed) {
-    bool drawn = true;  // whether the world's current frame is shown
-    world.hooks().render.add([&] {
-      if (drawn) picture.draw();
-    });
-    auto more = [&] { return running && (frames < 0 || done < frames) && !sdl_device.quit_requested(); };
-    // One frame of a window: the platform's events, then the world on the wall clock (on a
-    // virtual clock, --frames-per-draw frames of the world, the last of them shown).
-    auto last = std::chrono::steady_clock::now();
-    auto window_frame = [&] {
-      if (input_log.recorder) input_log.recorder->begin_frame(done);
-      int ww = 0, wh = 0;
-      SDL_GetWindowSize(picture.context->window(), &ww, &wh);
-      // The platform's text input (and a phone's keyboard) runs while an input field has focus.
-      if (ui::text_input_active() != (SDL_IsTextInputActive() == SDL_TRUE))
-        ui::text_input_active() ? SDL_StartTextInput() : SDL_StopTextInput();
-      pump_sdl_events(sink, {picture.width, picture.height, ww, wh});
-      if (input_log.replay) detail::drop_queued_input();  // the recorded hand plays, not the window's
-      auto now = std::chrono::steady_clock::now();
-      float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
-      last = now;
-      const int batch = options.virtual_clock ? options.frames_per_draw : 1;
-      for (int k = 0; k < batch && (k == 0 || more()); ++k) {
-        if (k > 0 && input_log.recorder) input_log.recorder->begin_frame(done);
-        drawn = k == batch - 1 || (frames >= 0 && done == frames - 1);
-        step(done == 0 || options.virtual_clock ? kFrameSeconds : dt);
-      }
-      return now;
-    };
-#if defined(__EMSCRIPTEN__)
-    // A page draws only between calls: the browser calls one frame at a time and this never returns.
-    web_page::on_visibility(sink.application_pause);
-    // The service kits' network: its own clock and the requests on their way, so a script can
-    // tell when the kits have settled (offer cards shown) from the game's frames, not a timer.
-    web_page::on_report([&kits](Report& r) {
-      r.add("net_seconds", kits.network.now());
-      r.add("net_pending", static_cast<long long>(kits.network.pending()));
-    });
-    web_page::run_frames([&] {
-      // A phone's notch and home indicator, followed as the page turns or resizes.
-      sdl_device.set_safe_area(web_page::safe_area(picture.width, picture.height));
-      window_frame();
-      return more();
-    });
-#endif
-    while (more()) {
-      auto now = window_frame();
-      // vsync paces the loop; without it (some drivers), sleep to about 60 frames a second.
-      double spent = seconds_since(now);
-      frame_work_ms.push_back(spent * 1000);
-      if (spent < kFrameSeconds * 0.5) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
-    }
-  } else {
-    // A virtual clock: every frame is 1/60 s, and nothing sleeps. Only the last frame is drawn.
-    world.hooks().render.add([&] {
-      if (picture.renderer && frames >= 0 && done == frames - 1) picture.draw();
-    });
-    while (frames < 0 || done < frames) {
-      if (input_log.recorder) input_log.recorder->begin_frame(done);
-      step(kFrameSeconds);
-    }
-  }
-
-  int status = 0;
-  if (!options.screenshot.empty()) {
-    if (!picture.renderer) {
-      log_error("no picture to write to " + options.screenshot + ": rendering is not available");
-      status = 1;
-    } else if (done == 0) {
-      picture.draw();
-    }
-    if (picture.renderer && !picture.renderer->write_png(options.screenshot)) status = 1;
-  }
-
-  if (input_log.recorder && !input_log.recorder->finish(done)) {
-    log_error(input_log.recorder->error());
-    status = 1;
-  }
-  if (options.report) {
-    const std::string json = make_report(picture, done, wall_start, first_frame_end, std::move(frame_work_ms), kits);
-    if (report) *report = json;
-    else std::printf("%s\n", json.c_str());
-  }
-
-  world.reset();
-  install_audio(nullptr);
-  install_renderer(nullptr);
-  install_device(nullptr);
-  if (drawing) {
-    picture.ui.reset();
-    picture.renderer.reset();
-    picture.context.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
+  if (run.windowed) run_window(run, kits);
+  else run_headless(run);
+  const int status = finish_run(run, kits, report);
+  World::get().reset();
+  run.close_backends();
   return status;
 }
 

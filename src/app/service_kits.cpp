@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/services_art.h"
+#include "engine/core/install.h"
 #include "engine/core/main_thread.h"
 #include "engine/sdk/sdk_ui.h"
 #include "localisation/localStr.h"
@@ -46,6 +47,10 @@ ServiceKits::ServiceKits(const ServiceKitOptions& o)
 
 ServiceKits::~ServiceKits() {
   sdk_ui::remove_ticker(ticker_);
+  // The game's texts and hooks go with the kits: a later run's kits start bare.
+  sdk_ui::set_texts({});
+  sdk_ui::set_label_hook({});
+  sdk_ui::set_back_hook({});
   ads.clear();
   offers.clear();
   games.sign_out();

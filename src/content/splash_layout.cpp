@@ -9,7 +9,7 @@ namespace unveil {
 
 void build_splash_scene() {
   Object* root = create_object("splash");
-  auto* vp = root->add_component<video_player>();
+  auto* vp = add_video_player(*root);
   // The clip's own sky colour, so a screen of another shape shows no hard bars.
   vp->background = color::hex(0xb9b0e6);
 

@@ -5,6 +5,7 @@
 
 #include "localisation/local_ui_tx.h"
 #include "platform/clock.h"
+#include "platform/new_game.h"
 #include "platform/tween.h"
 
 namespace unveil::ui_build {
@@ -112,8 +113,12 @@ void set_group(Object* o, int group) {
 }
 }  // namespace
 
+namespace {
+int next_group = 1;  // the size groups of one game's screens
+[[maybe_unused]] const bool kNewGame = on_new_game([] { next_group = 1; });
+}  // namespace
+
 void same_text_size(std::initializer_list<button*> buttons) {
-  static int next_group = 1;
   const int group = next_group++;
   for (button* b : buttons)
     if (b)

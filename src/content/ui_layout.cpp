@@ -55,7 +55,7 @@ void build_ui_layout(Object* root, const ContentOptions& options) {
   stretch(root);
   auto* cv = root->add_component<canvas>();
   cv->match_mode = canvas::screen_match::expand;
-  root->add_component<event_system>();
+  ui::add_event_system(*root);
 
   const char* screens[] = {"main", "game", "clear", "pop_rate"};
   for (const char* name : screens) {

@@ -2,6 +2,7 @@
 
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/new_game.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 
@@ -20,6 +21,16 @@ constexpr Language kLanguages[localStr::kLanguageCount] = {
     {"ChineseTraditional", "zh-Hant"},                 {"Russian", "ru"},          {"Indonesian", "id"},
     {"Portuguese", "pt"},       {"Thai", "th"},        {"Vietnamese", "vi"},
 };
+
+// The table, the chosen language and its font are read again by the next game's localStr.
+[[maybe_unused]] const bool kNewGame = on_new_game([] {
+  localStr::ar_str = {};
+  localStr::dic_str = {};
+  localStr::ar_lockItem = {};
+  localStr::systemLanguage = {};
+  localStr::languageNum = 0;
+  localStr::localFont = {};
+});
 }  // namespace
 
 std::string_view localStr::language_code(int n) {

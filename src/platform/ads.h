@@ -49,7 +49,5 @@ class Ads {
 
 /// The installed SDK; a LocalAds (offline, serves nothing it was not given) until another is installed.
 Ads& ads();
-/// Installs `a` (not owned; null restores the default).
-void install_ads(Ads* a);
 
 }  // namespace unveil

@@ -111,10 +111,6 @@ class AudioBackend {
 
 /// The installed backend; a recording headless backend until the program installs another.
 AudioBackend& audio();
-/// Installs `b` (not owned; null restores the headless default); install null before destroying
-/// `b`. Sources made through the old backend are forgotten, not destroyed: an AudioSource makes a
-/// new one on its next use, so nothing reaches the old backend again.
-void install_audio(AudioBackend* b);
 
 /// A component that plays clips on its object: the settings live here and are pushed to the
 /// installed backend's source, which is made on first use. Copies (template instances) copy the

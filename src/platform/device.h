@@ -39,7 +39,6 @@ class Device {
 };
 
 Device& device();               // the installed device; a HeadlessDevice until the program installs another
-void install_device(Device* d); // not owned; null restores the default
 
 /// True for an address the game may hand to a browser: scheme http or https (any case), "://",
 /// a non-empty host, and no spaces or control characters anywhere.

@@ -40,7 +40,5 @@ class GamesServices {
 
 /// The installed kit; a LocalGamesServices (offline, keeps reports in memory) until another is installed.
 GamesServices& games_services();
-/// Installs `g` (not owned; null restores the default).
-void install_games_services(GamesServices* g);
 
 }  // namespace unveil

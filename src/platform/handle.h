@@ -49,6 +49,15 @@ inline Handled* resolve_handle(HandleId id) {
   const HandleSlot& s = handle_table.slots[id.index];
   return s.generation == id.generation ? s.target : nullptr;
 }
+
+/// While instantiate copies a template's component, every Ref that copy makes (a field, an
+/// element of a list, a capture of a handler) is noted, so that instantiate can check that the
+/// component's remap_refs left none of them naming the template. Null outside a copy. Main
+/// thread only.
+struct RefCopies;
+extern RefCopies* ref_copies;
+void note_ref(HandleId* id);
+void forget_ref(HandleId* id);
 }  // namespace detail
 
 /// A non-owning handle that reads as null once its target is destroyed.
@@ -57,7 +66,16 @@ class Ref {
  public:
   constexpr Ref() = default;
   constexpr Ref(std::nullptr_t) {}
-  Ref(T* p) : id_(p ? static_cast<const Handled*>(p)->handle_id() : HandleId{}) {}
+  Ref(T* p) : id_(p ? static_cast<const Handled*>(p)->handle_id() : HandleId{}) { noted(); }
+  Ref(const Ref& o) : id_(o.id_) { noted(); }
+  Ref& operator=(const Ref& o) {
+    id_ = o.id_;
+    noted();
+    return *this;
+  }
+  ~Ref() {
+    if (detail::ref_copies) detail::forget_ref(&id_);
+  }
 
   T* get() const { return static_cast<T*>(detail::resolve_handle(id_)); }
   T* operator->() const { return get(); }
@@ -69,6 +87,9 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
+  void noted() {
+    if (detail::ref_copies) detail::note_ref(&id_);
+  }
   HandleId id_;
 };
 

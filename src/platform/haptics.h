@@ -16,7 +16,5 @@ class Haptics {
 
 /// The installed backend; a HeadlessHaptics (which records requests) until the program installs another.
 Haptics& haptics();
-/// Installs `h` (not owned; null restores the default).
-void install_haptics(Haptics* h);
 
 }  // namespace unveil

@@ -2,7 +2,8 @@
 // Input as the game reads it, one snapshot per frame: the primary pointer (first touch or left
 // mouse button), the touches with finger ids, and keys (the back key is code 27). Positions are in
 // screen pixels with the origin at the bottom left, y up. Sources (SDL events, a script) queue
-// events; the loop applies them at the start of each frame.
+// events through the engine (engine/core/input_state.h); the loop applies them at the start of
+// each frame.
 #include <vector>
 
 #include "platform/math.h"
@@ -34,19 +35,6 @@ bool mouse_moved_last();
 const std::vector<Touch>& touches();
 int touch_count();
 bool get_key_down(int key_code);
-
-// Event sources. Finger 0 is the mouse; real touches take other ids.
-void queue_pointer_down(int finger_id, vec2 position);
-void queue_pointer_move(int finger_id, vec2 position);
-void queue_pointer_up(int finger_id, vec2 position);
-/// The touch ends without a lift (the window lost focus, the system took the gesture): it releases
-/// the primary pointer it holds, and no control it rests on is clicked.
-void queue_pointer_cancel(int finger_id);
-/// Every touch and a held mouse button, at once.
-void queue_cancel_all();
-void queue_key_down(int key_code);
-/// Forgets all state and queued events (scene tests, a new run of the program).
-void reset();
 }  // namespace input
 
 }  // namespace unveil

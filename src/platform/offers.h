@@ -34,7 +34,5 @@ class Offers {
 
 /// The installed SDK; an idle one (never connects) until the program installs another.
 Offers& offers();
-/// Installs `o` (not owned; null restores the default).
-void install_offers(Offers* o);
 
 }  // namespace unveil

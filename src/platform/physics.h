@@ -136,8 +136,5 @@ class PhysicsBackend {
   /// One fixed step; dispatches trigger contacts before returning.
   virtual void step(float seconds) = 0;
 };
-/// The installed backend, or null (then bodies and volumes do nothing and report nothing).
-PhysicsBackend* physics_backend();
-void install_physics(PhysicsBackend* backend);
 
 }  // namespace unveil

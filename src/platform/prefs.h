@@ -21,7 +21,5 @@ class Prefs {
 
 /// The installed store; an in-memory store until the program installs another.
 Prefs& prefs();
-/// Installs `p` (not owned; null restores the in-memory default).
-void install_prefs(Prefs* p);
 
 }  // namespace unveil

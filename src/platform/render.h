@@ -350,8 +350,6 @@ std::unique_ptr<Renderer> make_headless_renderer();
 /// headless one. Content uploads its meshes and textures here, so install the program's renderer
 /// before the first scene loads. Never null.
 Renderer& active_renderer();
-/// Installs `r` (not owned); null restores the built-in headless renderer.
-void install_renderer(Renderer* r);
 
 // ---------------------------------------------------------------------------------------------
 // Components: what the scene's objects carry to be drawn. fill_render_list turns the active

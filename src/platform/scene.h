@@ -44,6 +44,12 @@ class RefRemap {
   }
   void add(HandleId from, Handled* to) { map_.emplace_back(from, to); }
   void clear() { map_.clear(); }
+  /// The copy's handle for a template's `id`; `id` itself when it names no part of the template.
+  HandleId map(HandleId id) const {
+    for (auto& [from, to] : map_)
+      if (from == id) return to->handle_id();
+    return id;
+  }
 
  private:
   std::vector<std::pair<HandleId, Handled*>> map_;
@@ -98,7 +104,9 @@ class Component : public Handled {
   virtual size_t object_size() const { return 0; }
   /// The class identity (see Behaviour); null for classes outside that scheme.
   virtual const ComponentType* component_type() const { return nullptr; }
-  /// Rewrites references that point into the template being copied (see RefRemap).
+  /// Rewrites references that point into the template being copied (see RefRemap): every Ref
+  /// the component holds, in its fields and in its lists. instantiate checks the list against the
+  /// Refs the copy really made and reports one left out (see detail::RefCopies).
   virtual void remap_refs(const RefRemap& /*m*/) {}
 
  private:
@@ -131,10 +139,11 @@ const ComponentType* base_type_of() {
 }
 }  // namespace detail
 
-/// Base for the game's components: supplies clone() through the derived class's copy constructor,
-/// and the class identity that get_component uses instead of a dynamic_cast.
+/// Base of a component interface the engine implements (the game adds it through a function of
+/// the interface's header): the class identity that get_component<Derived> matches the engine's
+/// class by, and no copy of its own.
 template <class Derived, class Base = Component>
-class Behaviour : public Base {
+class ComponentInterface : public Base {
  public:
   using self_type = Derived;
   static const ComponentType* static_component_type() {
@@ -142,6 +151,13 @@ class Behaviour : public Base {
     return &t;
   }
   const ComponentType* component_type() const override { return static_component_type(); }
+};
+
+/// Base for the game's components: supplies clone() through the derived class's copy constructor,
+/// and the class identity that get_component uses instead of a dynamic_cast.
+template <class Derived, class Base = Component>
+class Behaviour : public ComponentInterface<Derived, Base> {
+ public:
   /// A class that declares no update (or fixed_update) of its own, nor has a base that does, is
   /// left out of that phase's list.
   unsigned phases() const override {

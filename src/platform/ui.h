@@ -294,7 +294,7 @@ class image : public Behaviour<image, graphic> {
   float fill_amount = 1;
 };
 
-/// A text label, shaped with HarfBuzz. The text is drawn in `color`.
+/// A text label, shaped by the engine's text engine. The text is drawn in `color`.
 class text : public Behaviour<text, graphic> {
  public:
   enum class align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
@@ -433,53 +433,13 @@ class scroll_rect : public Behaviour<scroll_rect> {
   float spring_velocity_ = 0;
 };
 
-/// Turns the touches of each frame into presses, clicks, drags and focus. One per scene.
-class event_system : public Behaviour<event_system> {
- public:
-  static inline event_system* current = nullptr;
-  /// Pixels a touch must travel before a press inside a scroll view becomes a drag.
-  float drag_threshold = 16;
-  /// Mouse hover feedback (desktop).
-  bool hover = true;
-
-  void awake() override;
-  void on_destroy() override;
-  void update() override;
-  void on_disable() override;
-
- private:
-  struct pointer {
-    int finger = 0;
-    Ref<button> pressed;
-    Ref<scroll_rect> scroll;
-    Ref<input_field> field;
-    vec2 start, last;
-    bool dragging = false;
-  };
-  pointer* find(int finger);
-  void begin(pointer& p, vec2 pos);
-  void move(pointer& p, vec2 pos);
-  void end(pointer& p, vec2 pos);
-  std::vector<pointer> pointers_;
-  Ref<button> hovered_;
-};
-
 namespace ui {
-/// The topmost raycast-blocking graphic under a screen position (pixels), or null.
-Object* raycast(vec2 screen_px);
 /// Whether the touch with that finger id rests over a UI element that blocks raycasts. False
 /// when no touch has that id.
 bool is_pointer_over(int finger_id);
-
-/// Text typed by the platform (UTF-8) and editing keys, applied to the focused field in the
-/// event system's next update.
-enum class edit_key { backspace, enter };
-void queue_text_input(std::string_view utf8);
-void queue_edit_key(edit_key k);
-/// Whether an input field has focus (the platform shows its keyboard / starts text input).
-bool text_input_active();
-/// Drops queued text and focus (tests, scene loads).
-void reset_input();
+/// Adds the engine's event system to `root`: it turns the touches of each frame into presses,
+/// clicks, drags and focus on the UI of the scene. One per scene.
+void add_event_system(Object& root);
 }  // namespace ui
 
 }  // namespace unveil

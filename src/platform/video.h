@@ -2,13 +2,9 @@
 // Video playback: a clip by resource path and a player component that decodes it on the game's
 // clock and shows its current frame over the whole screen, letterboxed (never stretched).
 //
-// The player decodes the same way with or without a GPU: headless runs decode every frame and
-// only skip the upload, so the code that watches playback runs in tests on real frames.
-#include <memory>
 #include <string>
 
 #include "platform/math.h"
-#include "platform/render.h"
 #include "platform/scene.h"
 
 namespace unveil {
@@ -21,14 +17,11 @@ struct VideoClip {
   bool operator==(const VideoClip&) const = default;
 };
 
-namespace video_detail {
-class Playback;
-}
-
 /// Plays `clip`. Time is counted in scaled game seconds (the pause stops it); the time a reader
 /// sees is the presentation time of the frame on show, so it advances in steps of one frame and
-/// stops at the clip's length when the last frame is shown.
-class video_player : public Behaviour<video_player> {
+/// stops at the clip's length when the last frame is shown. The engine's player is added with
+/// add_video_player.
+class video_player : public ComponentInterface<video_player> {
  public:
   VideoClip clip;
   /// Colour of the bars beside a letterboxed picture.
@@ -36,43 +29,23 @@ class video_player : public Behaviour<video_player> {
 
   /// Opens the clip and starts from its first frame. A clip that cannot be opened or decoded
   /// leaves the player stopped with failed() true (logged once with the path and the reason).
-  void play();
-  void stop();
-  bool is_playing() const;
-  bool failed() const;
+  virtual void play() = 0;
+  virtual void stop() = 0;
+  virtual bool is_playing() const = 0;
+  virtual bool failed() const = 0;
   /// The reason of the last failure, or empty.
-  std::string error() const;
+  virtual std::string error() const = 0;
 
-  /// Seconds of the frame on show; 0 before the first frame. Virtual so tests can script reads.
-  virtual double time() const;
+  /// Seconds of the frame on show; 0 before the first frame.
+  virtual double time() const = 0;
   /// The clip's length in seconds once opened; 0 before.
-  virtual double length() const;
+  virtual double length() const = 0;
   /// Size of the picture in pixels once opened.
-  int width() const;
-  int height() const;
-  /// Frames decoded since play().
-  int frames_decoded() const;
-
-  /// The current frame's planes as textures of the active renderer (empty before the first
-  /// frame or without a GPU): luma at full size, the two chroma planes at theirs.
-  TextureId luma() const;
-  TextureId chroma_blue() const;
-  TextureId chroma_red() const;
-
-  void update() override;
-  void on_disable() override;
-  void on_destroy() override;
-
-  video_player() = default;
-  video_player(const video_player& o);
-  video_player& operator=(const video_player&) = delete;
-  ~video_player() override;
-
- private:
-  std::shared_ptr<video_detail::Playback> playback_;
-  std::string error_;
-  bool failed_ = false;
-  double clock_ = 0;  // game seconds since play()
+  virtual int width() const = 0;
+  virtual int height() const = 0;
 };
+
+/// Adds the engine's video player to `obj`.
+video_player* add_video_player(Object& obj);
 
 }  // namespace unveil

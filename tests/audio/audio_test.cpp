@@ -20,6 +20,7 @@
 
 #include "audio/disk_recording.h"
 #include "engine/audio/sdl_audio.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"
 #include "platform/audio.h"

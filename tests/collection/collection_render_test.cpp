@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/input_state.h"
 #include "support/offscreen_shots.h"
 #include "collection/bt_statue.h"
 #include "collection/ui_statue.h"

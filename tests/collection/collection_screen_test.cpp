@@ -10,6 +10,7 @@
 #include "collection/list_statue.h"
 #include "collection/ui_statue.h"
 #include "collection/util.h"
+#include "engine/core/input_state.h"
 #include "game/statue.h"
 #include "ui/ui_fixture.h"
 

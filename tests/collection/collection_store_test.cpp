@@ -7,6 +7,7 @@
 
 #include "collection/bt_statue.h"
 #include "collection/util.h"
+#include "engine/core/install.h"
 #include "engine/store/memory_prefs.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -7,6 +7,7 @@
 #include "collection/ui_statue.h"
 #include "content/collection_meshes.h"
 #include "content/meshes.h"
+#include "engine/core/input_state.h"
 #include "game/statue.h"
 #include "ui/ui_fixture.h"
 

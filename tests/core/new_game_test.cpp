@@ -3,8 +3,10 @@
 // first haptic is let through at once.
 #include "collection/bt_statue.h"
 #include "collection/util.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/headless/headless_haptics.h"
+#include "localisation/localStr.h"
 #include "sound/sound_manager.h"
 #include "support/game_scene_fixture.h"
 #include "ui/androidEscapeBase.h"
@@ -15,7 +17,9 @@ namespace {
 using NewGameTest = GameSceneTest;
 
 TEST_F(NewGameTest, OneResetPutsBackEveryPieceAGameMoved) {
+  store.set_int("lang", 5);  // Japanese: the language and its font are the game's too
   load(4);
+  ASSERT_EQ(localStr::languageNum, 5);
   g().setToGame();
   run_frames(2);
   util::Vib(HapticRole::success);  // closes the haptic gate for a tenth of a second
@@ -42,6 +46,7 @@ TEST_F(NewGameTest, OneResetPutsBackEveryPieceAGameMoved) {
       {"sound counts", sound_play_counts().empty()},
       {"managers", !game::instance && !map::instance && !pointer::instance && !util::instance},
       {"haptics heard", default_haptics().played().empty()},
+      {"language", localStr::languageNum == 0 && localStr::ar_str.empty() && !localStr::localFont},
   };
   for (const Piece& p : pieces) EXPECT_TRUE(p.fresh) << p.name;
 

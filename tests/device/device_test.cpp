@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/install.h"
 #include "engine/device/locale_language.h"
 #include "engine/headless/headless_device.h"
 #include "platform/device.h"

@@ -1,6 +1,7 @@
 // The game state machine: transitions, records, the watch, the start press, the rating prompt,
 // the interstitial and the score reports.
 #include "collection/util.h"
+#include "engine/core/input_state.h"
 #include "game/box.h"
 #include "game/boxColl.h"
 #include "services/zelmarAppLovin.h"

@@ -1,5 +1,6 @@
 // The in-game top rows on every screen shape: the stage badges stay at the two ends of the
 // sub-stage bar, and the health chip under the first, in portrait and in landscape alike.
+#include "engine/core/install.h"
 #include "engine/headless/headless_device.h"
 #include "hud/stageBar.h"
 #include "ui/ui_fixture.h"

@@ -6,6 +6,7 @@
 
 #include "support/offscreen_shots.h"
 #include "content/ui_style.h"
+#include "engine/core/install.h"
 #include "engine/headless/headless_device.h"
 #include "localisation/localStr.h"
 #include "platform/device.h"

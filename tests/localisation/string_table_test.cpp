@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 
+#include "engine/core/install.h"
 #include "engine/device/locale_language.h"
 #include "engine/headless/headless_device.h"
 #include "content/ui_style.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/install.h"
 #include "engine/device/sdl_events.h"
 #include "engine/headless/headless_device.h"
 #include "player/blade_fixture.h"

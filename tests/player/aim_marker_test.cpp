@@ -2,6 +2,7 @@
 // and in-game screens.
 #include <gtest/gtest.h>
 
+#include "engine/core/input_state.h"
 #include "player/pointerTarget.h"
 #include "support/game_scene_fixture.h"
 #include "player/pointer.h"

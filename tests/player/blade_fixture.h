@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/headless/headless_audio.h"
 #include "engine/headless/headless_haptics.h"
 #include "game/box.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "collection/util.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_haptics.h"
 #include "engine/store/memory_prefs.h"

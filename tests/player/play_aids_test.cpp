@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "ui/ui_game.h"
 #include "ui/ui_texts.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "blade_fixture.h"
+#include "engine/core/input_state.h"
 #include "ui/ui_game.h"
 
 namespace unveil {

@@ -6,6 +6,7 @@
 
 #include "engine/core/input_state.h"
 #include "engine/device/sdl_events.h"
+#include "engine/ui/event_system.h"
 #include "player/blade_fixture.h"
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_pointerState.h"

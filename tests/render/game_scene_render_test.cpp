@@ -8,6 +8,7 @@
 
 #include "content/tower_meshes.h"
 #include "content/tower_variants.h"
+#include "engine/core/install.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "game/box.h"

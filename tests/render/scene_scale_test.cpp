@@ -37,6 +37,10 @@ TEST(SceneScale, TheThreeDIsDrawnSmallerAndTheUiAtFullResolution) {
   red.shading = Shading::unlit;
   // A wall on the left whose right edge, at x = 0, runs down the middle of the picture.
   list.add(box, list.material(red), mat4::trs({-50, 0, 10}, {}, {100, 100, 1}));
+  Material blue = red;
+  blue.base_color = {0, 0, 1, 1};
+  // And a block in the upper right quarter, which keeps the picture's way up.
+  list.add(box, list.material(blue), mat4::trs({50, 50, 10}, {}, {100, 100, 1}));
   Camera cam;
   cam.background_top = cam.background_bottom = color(0, 0, 0);
   list.cameras = {cam};
@@ -65,6 +69,8 @@ TEST(SceneScale, TheThreeDIsDrawnSmallerAndTheUiAtFullResolution) {
   EXPECT_GT(blended_pixels(quarter, 20), 0) << "drawn at a quarter and scaled up, the edge blurs";
   EXPECT_GT(quarter.pixel(5, 20).r, 0.9f) << "the 3D still fills the frame";
   for (const Image* img : {&full, &quarter}) {
+    EXPECT_GT(img->pixel(35, 5).b, 0.9f) << "the blue block at the top right";
+    EXPECT_LT(img->pixel(35, 35).b, 0.1f) << "and nothing of it at the bottom right";
     EXPECT_GT(img->pixel(30, 20).g, 0.9f) << "the UI line";
     EXPECT_LT(img->pixel(29, 20).g, 0.1f) << "and nothing of it beside: the UI keeps every pixel";
     EXPECT_LT(img->pixel(31, 20).g, 0.1f);

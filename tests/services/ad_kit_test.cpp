@@ -3,6 +3,7 @@
 // shows, and the player's road from game over through a watched advertisement back into play.
 #include <thread>
 
+#include "engine/core/input_state.h"
 #include "platform/audio.h"
 #include "services/kits_fixture.h"
 #include "services/rewardIsReadyChecker.h"

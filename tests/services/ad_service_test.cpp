@@ -1,5 +1,6 @@
 // The ad service: its lifetime across reloads, load retries on game time, the rewarded path to a
 // revive, the revive button's faces, and the score report's sign-in gate.
+#include "engine/core/install.h"
 #include "engine/headless/headless_device.h"
 #include "services/rewardIsReadyChecker.h"
 #include "services/service_manager.h"

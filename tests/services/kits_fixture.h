@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/service_kits.h"
+#include "engine/core/install.h"
 #include "engine/device/sdl_events.h"
 #include "engine/headless/headless_device.h"
 #include "engine/sdk/sdk_ui.h"

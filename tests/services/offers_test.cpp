@@ -5,6 +5,7 @@
 
 #include "services/kits_fixture.h"
 #include "services/tapjoy_manager.h"
+#include "engine/core/install.h"
 
 namespace unveil::testing {
 namespace {

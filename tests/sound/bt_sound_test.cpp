@@ -1,6 +1,7 @@
 // The sound button's indicator follows the stored switch every frame.
 #include <gtest/gtest.h>
 
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"
 #include "engine/store/memory_prefs.h"

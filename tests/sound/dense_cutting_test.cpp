@@ -10,6 +10,8 @@
 
 #include "app/autoplay.h"
 #include "audio/disk_recording.h"
+#include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"
 #include "platform/input.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_audio.h"

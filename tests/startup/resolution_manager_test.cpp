@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "startup/resolution_manager.h"

@@ -7,6 +7,7 @@
 
 #include "clip_encoder.h"
 #include "engine/core/world.h"
+#include "engine/video/video_player.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -20,7 +21,7 @@ namespace {
 
 /// A player whose reads are scripted: each call of time() takes the next value (the last one
 /// repeats); it counts the reads.
-class scripted_player : public Behaviour<scripted_player, video_player> {
+class scripted_player : public Behaviour<scripted_player, TheoraVideoPlayer> {
  public:
   std::deque<double> reads;
   double clip_length = 5;
@@ -36,11 +37,11 @@ class scripted_player : public Behaviour<scripted_player, video_player> {
 };
 
 /// Records every time() the splash reads from a real player.
-class recording_player : public Behaviour<recording_player, video_player> {
+class recording_player : public Behaviour<recording_player, TheoraVideoPlayer> {
  public:
   mutable std::vector<double> seen;
   double time() const override {
-    double t = video_player::time();
+    double t = TheoraVideoPlayer::time();
     seen.push_back(t);
     return t;
   }
@@ -160,7 +161,7 @@ TEST_F(SplashTest, AFiveSecondClipEndsOnceAt4_7AndLoadsAgain1_4SecondsLater) {
 
 TEST_F(SplashTest, AClipUnderAThirdOfASecondEndsInTheFirstFrame) {
   std::string path = clip_file("short.ogv", 10, 2);
-  auto* vp = create_object("splash")->add_component<video_player>();
+  auto* vp = create_object("splash")->add_component<TheoraVideoPlayer>();
   splash_main* sm = splash(vp, true);
   sm->clip_android = VideoClip{path};
   frames(1);
@@ -198,7 +199,7 @@ TEST_F(SplashTest, BrokenClipsGoToTheGame) {
     World::get().reset();
     game_loads = 0;
     problems.clear();
-    auto* vp = create_object("splash")->add_component<video_player>();
+    auto* vp = create_object("splash")->add_component<TheoraVideoPlayer>();
     splash(vp)->clip_android = VideoClip{c.clip};
     frames(c.frames_allowed + 1);
     EXPECT_EQ(game_loads, 1) << c.what;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/save_notice.h"
+#include "engine/core/install.h"
 #include "engine/store/sqlite_prefs.h"
 #include "localisation/localStr.h"
 #include "support/full_disk.h"

@@ -10,6 +10,7 @@
 
 #include "collection/bt_statue.h"
 #include "content/content.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_world.h"

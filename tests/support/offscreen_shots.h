@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/install.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_painter.h"

@@ -3,6 +3,7 @@
 // is set, and two helpers take the run from it (lift every finger; or hold one still, so health
 // drains and the run ends).
 #include "app/autoplay.h"
+#include "engine/core/input_state.h"
 #include "platform/input.h"
 #include "player/pointer.h"
 #include "ui/ui_fixture.h"

@@ -7,6 +7,7 @@
 #include "collection/list_statue.h"
 #include "collection/ui_statue.h"
 #include "collection/util.h"
+#include "engine/core/input_state.h"
 #include "engine/core/world.h"
 #include "engine/device/sdl_events.h"
 #include "game/statue.h"

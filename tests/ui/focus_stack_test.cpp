@@ -1,6 +1,7 @@
 // The back-key focus stack as every member of the family keeps it.
 #include <gtest/gtest.h>
 
+#include "engine/core/input_state.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "platform/input.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui_build.h"
 #include "engine/ui/label_fit.h"
 #include "engine/ui/line_breaks.h"
 #include "game/game.h"
@@ -302,6 +303,22 @@ class LayoutCheckTest : public KitsTest {
     over->set_active(false);
     ui_manager::close("game");
     open_only("clear", lang + " cleared");
+    look_at_turn_note(lang);
+  }
+
+  /// The browser page's own note for a phone on its side (tools/web/page/index.html), which the
+  /// page draws with the table's "turn_upright": its text at one size (1 em) in a column 22 em
+  /// wide, in at most three lines, as the page sets it; a stand-in over the screens here.
+  void look_at_turn_note(const std::string& lang) {
+    using namespace ui_build;
+    const float em = ui_style::kBody;
+    Object* note = dim(ui_manager::box_ui.get(), "turn_note");
+    text* t = label(note, "turn", at({0.5f, 0.5f}, {0, 0}, {22 * em, 3 * 1.35f * em}), Code{"turn_upright"},
+                    ui_style::Type::heading, ui_style::kWhite);
+    t->font_size = t->min_font_size = em;  // the page's text does not shrink
+    look(lang + " the page's sideways note");
+    destroy(note);
+    run_frames(1);
   }
 
   LayoutCheck check;

@@ -1,7 +1,9 @@
 // The play screens on the real layout: pause, game over, the pointer-on-UI query and the
 // developer statue field.
+#include "engine/core/input_state.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
+#include "engine/ui/event_system.h"
 #include "player/bt_vib.h"
 #include "player/cam_shake.h"
 #include "player/pointer.h"

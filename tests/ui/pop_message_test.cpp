@@ -1,4 +1,5 @@
 // The message pop-up on the real layout: its one- and two-button forms and its handlers.
+#include "engine/core/input_state.h"
 #include "ui/pop_message.h"
 #include "ui/ui_fixture.h"
 

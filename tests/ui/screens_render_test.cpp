@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/input_state.h"
 #include "support/offscreen_shots.h"
 #include "app/autoplay.h"
 #include "engine/core/world.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "engine/core/install.h"
 #include "engine/ui/ui_painter.h"
 #include "ui/ui_fixture.h"
 

@@ -3,10 +3,12 @@
 // the back key, and look-ups of layout objects by name.
 #include <string_view>
 
+#include "engine/core/input_state.h"
 #include "platform/ui.h"
 #include "support/game_scene_fixture.h"
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_manager.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::testing {
 

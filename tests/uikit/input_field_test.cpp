@@ -1,4 +1,6 @@
 #include "uikit/uikit_fixture.h"
+#include "engine/core/input_state.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::testing {
 namespace {

@@ -1,5 +1,7 @@
 // The event system: raycasts per finger, button clicks, scroll drags and inertia.
+#include "engine/core/input_state.h"
 #include "uikit/uikit_fixture.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::testing {
 namespace {

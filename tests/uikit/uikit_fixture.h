@@ -4,10 +4,13 @@
 
 #include <memory>
 
+#include "engine/core/input_state.h"
+#include "engine/core/install.h"
 #include "engine/core/new_game.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/ui/ui_painter.h"
+#include "engine/ui/event_system.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"

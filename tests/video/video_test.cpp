@@ -8,9 +8,11 @@
 
 #include "clip_encoder.h"
 #include "content/splash_layout.h"
+#include "engine/core/install.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/core/world.h"
+#include "engine/video/video_player.h"
 #include "engine/render/gl_video_pass.h"
 #include "engine/video/theora_stream.h"
 #include "platform/clock.h"
@@ -140,7 +142,7 @@ class VideoPlayerTest : public ::testing::Test {
 
 TEST_F(VideoPlayerTest, FollowsTheGameClockAndStopsAtTheEnd) {
   std::string path = temp_clip("player.ogv", clip::make_test_clip(32, 32, 10, 10));
-  auto* vp = create_object("vp")->add_component<video_player>();
+  auto* vp = create_object("vp")->add_component<TheoraVideoPlayer>();
   vp->clip = VideoClip{path};
   vp->play();
   ASSERT_FALSE(vp->failed()) << vp->error();
@@ -165,7 +167,7 @@ TEST_F(VideoPlayerTest, AMissingClipFailsWithItsPath) {
   set_log_sink([&](LogLevel l, std::string_view s) {
     if (l == LogLevel::error) errors.emplace_back(s);
   });
-  auto* vp = create_object("vp")->add_component<video_player>();
+  auto* vp = create_object("vp")->add_component<TheoraVideoPlayer>();
   vp->clip = VideoClip{"video/no_such_clip"};
   vp->play();
   set_log_sink({});
@@ -203,7 +205,7 @@ class VideoRenderTest : public VideoPlayerTest {
     build_splash_scene();
     // The layout's player alone: the splash's own logic would load the game when the clip ends.
     find_object("splash")->get_component<splash_main>()->set_enabled(false);
-    auto* vp = find_object("splash")->get_component<video_player>();
+    auto* vp = find_object("splash")->get_component<TheoraVideoPlayer>();
     vp->clip = VideoClip{kSplashClip};
     vp->play();
     frames(frame_count);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clip_encoder.h"
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/headless/headless_device.h"
 #include "engine/render/gl_context.h"

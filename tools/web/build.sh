@@ -66,6 +66,8 @@ python3 /usr/share/emscripten/tools/file_packager.py "$site/unveil.data" "${pack
 # The loading bar knows the size of every file it waits for.
 bar="$(for f in unveil.wasm unveil.js unveil.data unveil.data.js; do printf '"%s": %d, ' "$f" "$(stat -c %s "$site/$f")"; done)"
 sed -i "s|/\*SIZES\*/{}|{${bar%, }}|" "$site/index.html"
+# The page's own texts (the sideways note) in the game's languages, from the string table.
+python3 tools/web/page_texts.py "$site/index.html"
 
 # The service worker keeps what the page needs to start with no network, in a cache named
 # after this build (the files' own digest: an unchanged build keeps its cache).

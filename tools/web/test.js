@@ -62,8 +62,14 @@ async function main() {
         const r = c.getBoundingClientRect();
         return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio,
           loading: getComputedStyle(document.getElementById('loading')).display,
-          scrollable: document.documentElement.scrollHeight > innerHeight };
+          scrollable: document.documentElement.scrollHeight > innerHeight,
+          attributes: Module.ctx.getContextAttributes() };
       });
+      // The canvas is only the frame the game draws: no depth, alpha or multisampling of its
+      // own for the browser to clear, blend or resolve, and nothing kept between frames.
+      for (const a of ['depth', 'stencil', 'alpha', 'antialias', 'preserveDrawingBuffer']) {
+        assert.equal(canvas.attributes[a], false, `the canvas's context has no ${a}`);
+      }
       assert.equal(canvas.dpr, 3);
       assert.equal(canvas.cssH, 844, 'the canvas fills the screen\'s height');
       assert.equal(canvas.cssW, 390, 'the canvas fills a portrait screen\'s width');

@@ -1,13 +1,26 @@
 // The CJK faces in headless Chromium, played by touch: node tools/web/test_faces.js [SITE_DIR]
 // The language dialog's names with no face fetched, a change to Japanese on a slow network (the
 // labels wait for the face, never showing boxes, and are whole once it is there), and a reload in
-// Japanese (its faces come before the first frame). Exits non-zero with the failed checks listed.
+// Japanese (its faces come before the first frame), the page's own sideways note following the
+// language each time. Exits non-zero with the failed checks listed.
 'use strict';
 const assert = require('assert/strict');
+const fs = require('fs');
 const path = require('path');
 const { open, phone, report, waitFor, frames, tap, settleKits, toPage, saved, checks } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
+
+/// The sideways note's text in `lang` as tools/strings/page.txt writes it.
+function turnText(lang) {
+  const block = fs.readFileSync(path.join(__dirname, '..', 'strings', 'page.txt'), 'utf8').split('[turn_upright]')[1];
+  return new RegExp('^' + lang + ' = (.*)$', 'm').exec(block)[1].trim();
+}
+/// The page's sideways note as it stands: its text and language.
+const turnNote = (page) => page.evaluate(() => {
+  const el = document.querySelector('#turn [data-text]');
+  return { text: el.textContent, lang: el.lang };
+});
 
 async function main() {
   const { failures, check } = checks();
@@ -60,6 +73,7 @@ async function main() {
       assert.equal(after.text_boxes, 0, 'no boxes');
       assert.equal(after.text_waiting, 0, 'nothing waits');
       assert.ok(after.text_labels > 0, 'labels are drawn');
+      assert.deepEqual(await turnNote(page), { text: turnText('ja'), lang: 'ja' }, 'the sideways note in Japanese');
       const got = faceRequests();
       assert.ok(got.includes('cjk-ja-Bold.otf'), `the Japanese face was fetched: ${got}`);
       assert.ok(!got.some((f) => f.endsWith('.ttc')), `the whole collection was not: ${got}`);
@@ -71,8 +85,11 @@ async function main() {
       await saved(page, await report(page));
       s.requests.length = 0;
       await page.reload({ waitUntil: 'load' });
+      // English from the browser at first; Japanese once the saved data is read, before the game runs.
+      await page.waitForFunction(() => document.querySelector('#turn [data-text]').lang === 'ja');
       const first = await waitFor(page, 'the first frames', (r) => r.frames > 0 && r.text_labels > 0);
       assert.equal(first.language, 'ja', 'the stored choice is kept');
+      assert.deepEqual(await turnNote(page), { text: turnText('ja'), lang: 'ja' }, 'the sideways note in Japanese');
       assert.equal(first.text_boxes, 0, 'no boxes');
       assert.equal(first.text_waiting, 0, 'nothing waits');
       const later = await waitFor(page, 'the main screen', (r) => r.st_game === 'main' && r.frames > first.frames + 5);

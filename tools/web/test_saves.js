@@ -55,7 +55,7 @@ async function until(page, what, test) {
 
 async function saveStats(page) {
   return page.evaluate(() => ({ bytes: Module.saveStats.bytes, saves: Module.saveStats.saves, full: Module.saveStats.full,
-    failed: Module.saveStats.failed, latencies: Module.saveStats.latencies.slice(), now: performance.now() }));
+    failed: Module.saveStats.failed, inWorker: Module.saveStats.inWorker, latencies: Module.saveStats.latencies.slice(), now: performance.now() }));
 }
 
 function percentile(v, p) {
@@ -70,7 +70,8 @@ function percentile(v, p) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'unveil-saves-'));
   const failures = [];
   const latencies = [];
-  let bytes = 0, playedMs = 0, worstLoss = 0, saves = 0, frames = 0;
+  let bytes = 0, playedMs = 0, worstLoss = 0, saves = 0, frames = 0, inWorker = 0;
+  const losses = [];
   try {
     let known = { bestStage: 1, bestScore: 0 };  // what the profile must still hold
     for (let k = 0; k < kills; k++) {
@@ -97,6 +98,7 @@ function percentile(v, p) {
       const killedAt = stats.now;
       bytes += stats.bytes;
       saves += stats.saves;
+      inWorker += stats.inWorker || 0;
       playedMs += killedAt - history[0].t;
       latencies.push(...stats.latencies);
       browser.process().kill('SIGKILL');
@@ -111,6 +113,7 @@ function percentile(v, p) {
       // How far back the restored state goes: the first moment it showed more than was restored.
       const lost = history.find((h) => h.score > back.bestScore || h.stage > back.bestStage);
       if (lost) worstLoss = Math.max(worstLoss, killedAt - lost.t);
+      losses.push(lost ? Math.round(killedAt - lost.t) : 0);
       known = { bestStage: back.bestStage, bestScore: back.bestScore };
       console.log(`saves: kill ${k + 1}/${kills}: stage ${back.bestStage}, score ${back.bestScore}` +
         (lost ? `, lost the last ${Math.round(killedAt - lost.t)} ms` : ', nothing lost'));
@@ -120,11 +123,13 @@ function percentile(v, p) {
     fs.rmSync(profile, { recursive: true, force: true });
   }
   const figures = {
-    kills, saves, bytes_per_minute: Math.round(bytes / (playedMs / 60000)),
+    kills, saves, saves_in_worker: inWorker, bytes_per_minute: Math.round(bytes / (playedMs / 60000)),
     save_latency_ms: { p50: Math.round(percentile(latencies, 0.5)), p99: Math.round(percentile(latencies, 0.99)), max: Math.round(percentile(latencies, 1)) },
-    worst_loss_ms: Math.round(worstLoss), played_s: Math.round(playedMs / 1000),
+    worst_loss_ms: Math.round(worstLoss), loss_per_kill_ms: losses, played_s: Math.round(playedMs / 1000),
     frames_per_second: Math.round(10 * frames / (playedMs / 1000)) / 10,
   };
+  // Every save's transaction ran in the page's save worker, never behind the game's frames.
+  if (inWorker < saves) failures.push(`only ${inWorker} of ${saves} saves went through the save worker`);
   fs.writeFileSync(path.join(site, '..', 'saves.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('saves: ' + JSON.stringify(figures));
   if (failures.length) {

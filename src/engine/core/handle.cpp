@@ -2,9 +2,25 @@
 
 #include <cstdlib>
 
+#include "engine/core/ref_copies.h"
+
 namespace unveil {
 namespace detail {
 constinit HandleTable handle_table;
+RefCopies* ref_copies = nullptr;
+
+void note_ref(HandleId* id) {
+  if (ref_copies->copying) ref_copies->ids.push_back({id, ref_copies->owner});
+}
+void forget_ref(HandleId* id) {
+  // A temporary of the copy going away; the list is short and the newest entries are likeliest.
+  auto& ids = ref_copies->ids;
+  for (size_t i = ids.size(); i-- > 0;)
+    if (ids[i].id == id) {
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
 }  // namespace detail
 
 namespace {

@@ -17,6 +17,22 @@ struct InputEvent {
   vec2 position;
 };
 
+namespace input {
+// Event sources (the window, the page, a scripted player, a test). Finger 0 is the mouse; real
+// touches take other ids.
+void queue_pointer_down(int finger_id, vec2 position);
+void queue_pointer_move(int finger_id, vec2 position);
+void queue_pointer_up(int finger_id, vec2 position);
+/// The touch ends without a lift (the window lost focus, the system took the gesture): it releases
+/// the primary pointer it holds, and no control it rests on is clicked.
+void queue_pointer_cancel(int finger_id);
+/// Every touch and a held mouse button, at once.
+void queue_cancel_all();
+void queue_key_down(int key_code);
+/// Forgets all state and queued events (scene tests, a new run of the program).
+void reset();
+}  // namespace input
+
 namespace detail {
 void input_begin_frame();
 /// Called with every event in the order the frame applies it; empty: none watches.

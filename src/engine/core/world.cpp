@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/input.h"
 #include "platform/log.h"
 #include "engine/core/input_state.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/ref_copies.h"
 #include "platform/resources.h"
 
 namespace unveil {
@@ -148,7 +150,8 @@ void World::make_survivor(Object& obj) {
 }
 
 namespace {
-Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap, std::vector<Component*>& made) {
+Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap, std::vector<Component*>& made,
+                   detail::RefCopies& refs) {
   Object* o = w.create(src.name(), parent, false);
   remap.add(src.handle_id(), o);
   o->set_tag(src.tag());
@@ -160,13 +163,35 @@ Object* clone_tree(World& w, const Object& src, Object* parent, RefRemap& remap,
   w.reserve(*o, src.component_count(), src.child_count());
   for (size_t i = 0; i < src.component_count(); ++i) {
     const Component* c = src.component(i);
+    // The Refs the copy makes are noted as its own; none the world itself moves meanwhile.
+    refs.owner = made.size();
+    refs.copying = true;
     std::unique_ptr<Component> copy = c->clone();
+    refs.copying = false;
     remap.add(c->handle_id(), copy.get());
     made.push_back(copy.get());
     w.attach(*o, std::move(copy));
   }
-  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, made);
+  for (size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), o, remap, made, refs);
   return o;
+}
+
+/// A Ref a copied component holds that still names a part of the template after its
+/// remap_refs: its list left the Ref out. It is pointed at the copy all the same and reported
+/// once per component (a programmer error: whatever else walks the list would miss it).
+void point_left_out_refs(const Object& original, const RefRemap& remap, const std::vector<Component*>& made,
+                         const detail::RefCopies& refs) {
+  std::vector<const Component*> told;
+  for (const detail::NotedRef& r : refs.ids) {
+    const HandleId mapped = remap.map(*r.id);
+    if (mapped == *r.id) continue;
+    *r.id = mapped;
+    const Component* c = made[r.owner];
+    if (std::find(told.begin(), told.end(), c) != told.end()) continue;
+    told.push_back(c);
+    log_error(std::string("instantiate: a ") + typeid(*c).name() + " copied from \"" + original.name() +
+                   "\" holds a reference its remap_refs leaves out");
+  }
 }
 }  // namespace
 
@@ -177,9 +202,15 @@ Object* World::instantiate(const Object& original, Object* parent) {
   }
   RefRemap remap;
   std::vector<Component*> made;
+  detail::RefCopies refs;
   begin_build();
-  Object* copy = clone_tree(*this, original, parent, remap, made);
-  for (Component* c : made) c->remap_refs(remap);
+  Object* copy;
+  {
+    detail::NoteRefCopies noting(refs);
+    copy = clone_tree(*this, original, parent, remap, made, refs);
+    for (Component* c : made) c->remap_refs(remap);
+  }
+  point_left_out_refs(original, remap, made, refs);
   --suspend_;
   copy->refresh_hierarchy_activity();
   sync_tree(*copy);

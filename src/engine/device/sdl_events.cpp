@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/core/input_state.h"
 #include "platform/input.h"
 
 namespace unveil {

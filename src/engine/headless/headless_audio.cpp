@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_names.h"
+#include "engine/core/install.h"
 #include "platform/log.h"
 
 namespace unveil {

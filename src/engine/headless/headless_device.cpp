@@ -1,5 +1,6 @@
 #include "engine/headless/headless_device.h"
 
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "engine/device/locale_language.h"
 #include "engine/device/web_url.h"

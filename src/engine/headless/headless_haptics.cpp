@@ -1,5 +1,6 @@
 #include "engine/headless/headless_haptics.h"
 
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "platform/new_game.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/install.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_scene.h"

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <string>
 
+#include "engine/core/install.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/new_game.h"

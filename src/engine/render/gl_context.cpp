@@ -27,7 +27,13 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& o, std::str
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#if defined(__EMSCRIPTEN__)
+  // The renderer draws its 3D into framebuffers of its own: the page's canvas needs no depth
+  // buffer (which the browser would clear at every frame).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);

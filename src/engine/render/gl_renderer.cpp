@@ -255,7 +255,7 @@ class GlRenderer final : public Renderer {
     const int sw = std::max(1, static_cast<int>(std::lround(width * s)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * s)));
     scaled_ = width > 0 && height > 0 && (sw < width || sh < height);
-    if (scaled_ && !scene_.ensure(sw, sh, samples_, &error)) {
+    if (scaled_ && !scene_.ensure(sw, sh, samples_, &error, true)) {
       log_warning_once("render: the 3D is drawn at full size: " + error);
       scaled_ = false;
     }
@@ -266,6 +266,7 @@ class GlRenderer final : public Renderer {
       return;
     }
     in_frame_ = true;
+    direct_ = false;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -275,23 +276,43 @@ class GlRenderer final : public Renderer {
       glViewport(0, 0, sw, sh);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // A frame that may go straight to the window is cleared once submit knows it does not.
+    frame_clear_pending_ = true;
+    if (!(scaled_ && !options_.keeps_frame && ctx_.presents())) clear_frame();
+  }
+
+  void clear_frame() {
+    if (!frame_clear_pending_) return;
+    frame_clear_pending_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, frame_.width(), frame_.height());
     // Scaled, the 3D's composite covers every pixel of the frame: its colour needs no clear.
     glClear(scaled_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+
+  /// Where the composite and the UI go: the window itself for a direct frame, else the frame.
+  GLuint out_fbo() const { return direct_ ? 0 : frame_.draw_fbo(); }
 
   /// The scaled 3D, once, into the frame beneath everything drawn after it.
   void composite_scene() {
     if (!scaled_ || composited_) return;
     composited_ = true;
     scene_.resolve();
+    if (scene_.resolve_texture()) {
+      // Drawn as one textured rectangle: a software rasteriser fills it far faster than it
+      // scales a blit.
+      glBindFramebuffer(GL_FRAMEBUFFER, out_fbo());
+      draw_texture_over_frame(scene_.resolve_texture());
+      return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.resolve_fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.draw_fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out_fbo());
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, frame_.width(), frame_.height(),
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.draw_fbo());
+    glBindFramebuffer(GL_FRAMEBUFFER, out_fbo());
   }
 
   void submit(const RenderList& list) override {
@@ -301,6 +322,15 @@ class GlRenderer final : public Renderer {
       return m ? m->triangles : -1;
     };
     composited_ = false;
+    if (frame_clear_pending_) {
+      // Straight to the window when nothing needs the frame's depth (no camera over the UI) and
+      // the window has the frame's size.
+      int dw = 0, dh = 0;
+      ctx_.drawable_size(dw, dh);
+      direct_ = dw == frame_.width() && dh == frame_.height() &&
+                std::none_of(list.cameras.begin(), list.cameras.end(), [](const auto& c) { return c.over_ui; });
+      if (!direct_) clear_frame();
+    }
     const FrameSize planned = scaled_ ? FrameSize{scene_.width(), scene_.height()} : FrameSize{frame_.width(), frame_.height()};
     render_detail::build_plan(list, planned.w, planned.h, tris, plan_);
     stats_.skipped += plan_.skipped;
@@ -339,7 +369,7 @@ class GlRenderer final : public Renderer {
       if (!cp.reuses_shadow) shadow_on = draw_shadow_pass(list, cp.shadow);
       // Cameras before any UI go to the scaled target; one after it draws on the frame itself.
       const bool on_scene = scaled_ && !composited_;
-      glBindFramebuffer(GL_FRAMEBUFFER, on_scene ? scene_.draw_fbo() : frame_.draw_fbo());
+      glBindFramebuffer(GL_FRAMEBUFFER, on_scene ? scene_.draw_fbo() : out_fbo());
       draw_camera(list, cp, scaled_ && !on_scene ? render_detail::pixel_rect(cp.camera->viewport, frame_.width(), frame_.height()) : cp.rect,
                   shadow_on);
     }
@@ -351,9 +381,16 @@ class GlRenderer final : public Renderer {
   void end_frame() override {
     if (!in_frame_) return;
     in_frame_ = false;
-    frame_.resolve();
-    has_frame_ = true;
-    if (ctx_.presents()) {
+    if (direct_) {
+      // Already in the window.
+      has_frame_ = false;
+      ctx_.swap();
+    } else {
+      clear_frame();  // nothing was submitted: a black frame
+      frame_.resolve();
+      has_frame_ = true;
+    }
+    if (!direct_ && ctx_.presents()) {
       int dw = 0, dh = 0;
       ctx_.drawable_size(dw, dh);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolve_fbo());
@@ -672,6 +709,31 @@ class GlRenderer final : public Renderer {
     }
   }
 
+  /// `tex` stretched over the whole frame (its first row at the bottom), opaque.
+  void draw_texture_over_frame(GLuint tex) {
+    const float w = static_cast<float>(frame_.width()), h = static_cast<float>(frame_.height());
+    const ScreenVertex quad[6] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}}, {{w, 0}, {1, 0}, {1, 1, 1, 1}},
+                                  {{w, h}, {1, 1}, {1, 1, 1, 1}}, {{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                                  {{w, h}, {1, 1}, {1, 1, 1, 1}}, {{0, h}, {0, 1}, {1, 1, 1, 1}}};
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frame_.width(), frame_.height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    set_blend(BlendMode::opaque);
+    glUseProgram(programs_.screen.id);
+    glUniform2f(programs_.screen.screen_size, w, h);
+    glUniform1i(programs_.screen.has_texture, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindVertexArray(screen_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, screen_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.draw_calls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+  }
+
   /// The screen quads [begin, end).
   void draw_screen_quads(const RenderList& list, size_t begin, size_t end) {
     if (begin >= end) return;
@@ -728,6 +790,8 @@ class GlRenderer final : public Renderer {
     int w, h;
   };
   bool scaled_ = false, composited_ = false;
+  bool direct_ = false;               // this frame draws straight into the window (keeps_frame off)
+  bool frame_clear_pending_ = false;  // the frame's clear waits for submit to choose its target
   SlotTable<GlMesh> meshes_;
   SlotTable<GLuint> textures_;
   struct TextureInfo {

@@ -1,7 +1,7 @@
 #pragma once
 // The GLES 3.0 renderer. It draws into its own framebuffer (multisampled when asked), resolves
 // it at end_frame, shows it in the context's window when that window presents, and keeps the
-// resolved frame for read_pixels.
+// resolved frame for read_pixels (unless told it need not: see keeps_frame).
 #include <memory>
 #include <string>
 
@@ -18,6 +18,11 @@ struct GlRendererOptions {
   /// are scaled up beneath it; the UI, and cameras drawn over it, keep the frame's full resolution.
   /// Below 1 the frame itself is single-sampled (its UI quads are axis-aligned).
   float scene_scale = 1;
+  /// False lets a presenting context's scaled frames (a phone's browser) go straight into the
+  /// window: the scaled 3D is stretched onto it and the UI drawn over it there, with no
+  /// full-size frame of the renderer's own between them nor its copy to the window. Such frames
+  /// keep no pixels for read_pixels.
+  bool keeps_frame = true;
 };
 
 /// Null, with the reason in `error`, when the shaders or framebuffers cannot be made. The

@@ -11,19 +11,32 @@ bool complete(const char* what, std::string* error) {
 }
 }  // namespace
 
-bool FrameTarget::ensure(int width, int height, int samples, std::string* error) {
-  if (width == width_ && height == height_ && samples == samples_ && resolve_fbo_) return true;
+bool FrameTarget::ensure(int width, int height, int samples, std::string* error, bool sampled) {
+  if (width == width_ && height == height_ && samples == samples_ && sampled == sampled_ && resolve_fbo_) return true;
   release();
   width_ = width;
   height_ = height;
   samples_ = samples;
+  sampled_ = sampled;
 
   glGenFramebuffers(1, &resolve_fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glGenRenderbuffers(1, &resolve_color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  if (sampled) {
+    glGenTextures(1, &resolve_color_);
+    glBindTexture(GL_TEXTURE_2D, resolve_color_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_color_, 0);
+  } else {
+    glGenRenderbuffers(1, &resolve_color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  }
   if (samples <= 1) {
     glGenRenderbuffers(1, &resolve_depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, resolve_depth_);
@@ -58,9 +71,11 @@ void FrameTarget::resolve() {
 void FrameTarget::release() {
   for (GLuint* f : {&msaa_fbo_, &resolve_fbo_})
     if (*f) glDeleteFramebuffers(1, f), *f = 0;
+  if (sampled_ && resolve_color_) glDeleteTextures(1, &resolve_color_), resolve_color_ = 0;
   for (GLuint* r : {&msaa_color_, &msaa_depth_, &resolve_color_, &resolve_depth_})
     if (*r) glDeleteRenderbuffers(1, r), *r = 0;
   width_ = height_ = samples_ = 0;
+  sampled_ = false;
 }
 
 bool ShadowTarget::ensure(int size, std::string* error) {

@@ -11,18 +11,22 @@ class FrameTarget {
  public:
   ~FrameTarget() { release(); }
   /// (Re)creates the buffers when the size changes; false with a reason when incomplete.
-  bool ensure(int width, int height, int samples, std::string* error);
+  /// `sampled`: its resolved colour is a texture (resolve_texture) to draw with.
+  bool ensure(int width, int height, int samples, std::string* error, bool sampled = false);
   /// The framebuffer to draw the frame into.
   GLuint draw_fbo() const { return samples_ > 1 ? msaa_fbo_ : resolve_fbo_; }
   /// Resolves the multisampled frame into the resolve buffer (no-op without multisampling).
   void resolve();
   GLuint resolve_fbo() const { return resolve_fbo_; }
+  /// The resolved colour as a texture; 0 unless made `sampled`.
+  GLuint resolve_texture() const { return sampled_ ? resolve_color_ : 0; }
   int width() const { return width_; }
   int height() const { return height_; }
   void release();
 
  private:
   int width_ = 0, height_ = 0, samples_ = 0;
+  bool sampled_ = false;
   GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   GLuint resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/render.h"
 
+#include "engine/core/install.h"
+
 namespace unveil {
 namespace {
 Renderer* g_installed = nullptr;

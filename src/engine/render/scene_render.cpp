@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/render.h"
 #include "platform/video.h"
+#include "engine/video/video_player.h"
 
 namespace unveil {
 
@@ -111,7 +112,7 @@ void walk(const Object& o, RenderList& out, bool& have_light) {
       v.orthographic = cam->orthographic;
       v.ortho_half_height = cam->ortho_half_height;
       out.cameras.push_back(v);
-    } else if (auto* vp = component_cast<video_player>(c)) {
+    } else if (auto* vp = component_cast<TheoraVideoPlayer>(c)) {
       VideoQuad q;
       q.luma = vp->luma();
       q.chroma_blue = vp->chroma_blue();

@@ -1,5 +1,6 @@
 #include "engine/sdk/local_ads.h"
 
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "engine/core/main_thread.h"
 #include "platform/log.h"

@@ -1,5 +1,6 @@
 #include "engine/sdk/local_games_services.h"
 
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "platform/log.h"
 #include "platform/new_game.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "engine/core/main_thread.h"
 #include "platform/log.h"

@@ -1,4 +1,5 @@
 // The process-wide preferences store that the game's code reaches through prefs().
+#include "engine/core/install.h"
 #include "engine/core/installed.h"
 #include "engine/store/memory_prefs.h"
 

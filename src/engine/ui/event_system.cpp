@@ -1,4 +1,6 @@
 // Touches to presses, clicks, drags and focus; the raycast and the typed-text queue.
+#include "engine/ui/event_system.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -235,5 +237,7 @@ void event_system::update() {
 namespace {
 [[maybe_unused]] const bool kNewGame = on_new_game([] { ui::reset_input(); });
 }  // namespace
+
+void ui::add_event_system(Object& root) { root.add_component<event_system>(); }
 
 }  // namespace unveil

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui/event_system.h"
 
 namespace unveil::ui_detail {
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/video/video_player.h"
+
 #include "engine/video/theora_stream.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "platform/video.h"
 
 namespace unveil {
 namespace video_detail {
@@ -83,11 +84,11 @@ class Playback {
 
 using video_detail::Playback;
 
-video_player::video_player(const video_player& o) : Behaviour<video_player>(o), clip(o.clip), background(o.background) {}
+TheoraVideoPlayer::TheoraVideoPlayer(const TheoraVideoPlayer& o) : Behaviour<TheoraVideoPlayer, video_player>(o) {}
 
-video_player::~video_player() = default;
+TheoraVideoPlayer::~TheoraVideoPlayer() = default;
 
-void video_player::play() {
+void TheoraVideoPlayer::play() {
   stop();
   failed_ = false;
   error_.clear();
@@ -106,27 +107,27 @@ void video_player::play() {
   playback_->playing = true;
 }
 
-void video_player::stop() { playback_.reset(); }
-bool video_player::is_playing() const { return playback_ && playback_->playing; }
-bool video_player::failed() const { return failed_; }
-std::string video_player::error() const { return error_; }
+void TheoraVideoPlayer::stop() { playback_.reset(); }
+bool TheoraVideoPlayer::is_playing() const { return playback_ && playback_->playing; }
+bool TheoraVideoPlayer::failed() const { return failed_; }
+std::string TheoraVideoPlayer::error() const { return error_; }
 
-double video_player::time() const {
+double TheoraVideoPlayer::time() const {
   if (!playback_) return 0;
   const Playback* pb = playback_.get();
   if (pb->past_end) return pb->stream->length();
   return pb->frames > 0 ? pb->stream->frame_time() : 0.0;
 }
 
-double video_player::length() const { return playback_ ? playback_->stream->length() : 0.0; }
-int video_player::width() const { return playback_ ? playback_->stream->width() : 0; }
-int video_player::height() const { return playback_ ? playback_->stream->height() : 0; }
-int video_player::frames_decoded() const { return playback_ ? playback_->frames : 0; }
-TextureId video_player::luma() const { return playback_ ? playback_->planes[0] : TextureId{}; }
-TextureId video_player::chroma_blue() const { return playback_ ? playback_->planes[1] : TextureId{}; }
-TextureId video_player::chroma_red() const { return playback_ ? playback_->planes[2] : TextureId{}; }
+double TheoraVideoPlayer::length() const { return playback_ ? playback_->stream->length() : 0.0; }
+int TheoraVideoPlayer::width() const { return playback_ ? playback_->stream->width() : 0; }
+int TheoraVideoPlayer::height() const { return playback_ ? playback_->stream->height() : 0; }
+int TheoraVideoPlayer::frames_decoded() const { return playback_ ? playback_->frames : 0; }
+TextureId TheoraVideoPlayer::luma() const { return playback_ ? playback_->planes[0] : TextureId{}; }
+TextureId TheoraVideoPlayer::chroma_blue() const { return playback_ ? playback_->planes[1] : TextureId{}; }
+TextureId TheoraVideoPlayer::chroma_red() const { return playback_ ? playback_->planes[2] : TextureId{}; }
 
-void video_player::update() {
+void TheoraVideoPlayer::update() {
   if (!playback_) return;
   Playback* pb = playback_.get();
   if (!pb->playing) return;
@@ -150,10 +151,12 @@ void video_player::update() {
   if (fresh) pb->upload();
 }
 
-void video_player::on_disable() {
+void TheoraVideoPlayer::on_disable() {
   if (playback_) playback_->playing = false;
 }
 
-void video_player::on_destroy() { stop(); }
+void TheoraVideoPlayer::on_destroy() { stop(); }
+
+video_player* add_video_player(Object& obj) { return obj.add_component<TheoraVideoPlayer>(); }
 
 }  // namespace unveil

@@ -13,7 +13,7 @@
   var waiting = [];  // when each change not yet covered by a save was made
   // Saves asked for, and how many of those asks the finished saves cover.
   var asked = 0, covered = 0;
-  var stats = { saves: 0, full: 0, bytes: 0, failed: 0, latencies: [] };
+  var stats = { saves: 0, full: 0, bytes: 0, failed: 0, inWorker: 0, latencies: [] };
   Module.saveStats = stats;
 
   function begin() {
@@ -31,9 +31,9 @@
     if (full) lastFull = lastStart;
     var times = waiting, upTo = asked;
     waiting = [];
-    (full ? fullSave : quickSave)(function (err) {
+    (full ? fullSave : quickSave)(function (err, doneAt) {
       saving = false;
-      var now = performance.now();
+      var now = doneAt !== undefined ? doneAt : performance.now();
       if (err) {
         stats.failed++;
         console.warn('unveil: saving to IndexedDB failed:', err);
@@ -62,6 +62,7 @@
     return out;
   }
   function put(paths, full, done) {
+    if (writer()) return putInWorker(paths, full, done);
     IDBFS.getDB('/save', function (err, db) {
       if (err) return done(err);
       var tx;
@@ -88,6 +89,100 @@
         };
       }
     });
+  }
+  // The transaction itself runs in a worker of the page's own: its waits on the database are
+  // answered on the worker's thread, never behind a frame of the game's (a slow GPU holds the
+  // page's thread for a whole frame at a time). The page reads the files at once and hands the
+  // worker a copy; the save is done when the worker's transaction completes, and its time is the
+  // worker's. Where no worker can be made, the page's own thread writes.
+  var worker = null, workerFailed = false, workerCalls = {}, workerNext = 0;
+  function saveWorker() {
+    var open = null;
+    function database(m, callback) {
+      if (open) return callback(null, open);
+      var req = indexedDB.open(m.db, m.version);
+      req.onupgradeneeded = function () {  // as IDBFS makes it (the page has, before any save)
+        var st = req.result.objectStoreNames.contains(m.store) ? req.transaction.objectStore(m.store)
+          : req.result.createObjectStore(m.store);
+        if (!st.indexNames.contains('timestamp')) st.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function () { open = req.result; callback(null, open); };
+      req.onerror = function (e) { e.preventDefault(); callback(req.error || new Error('the database did not open')); };
+    }
+    onmessage = function (e) {
+      var m = e.data;
+      var answer = function (error) {
+        postMessage({ id: m.id, error: error ? String(error.message || error) : null, at: performance.timeOrigin + performance.now() });
+      };
+      database(m, function (err, db) {
+        if (err) return answer(err);
+        var tx;
+        try {
+          tx = db.transaction([m.store], 'readwrite');
+        } catch (x) {
+          open = null;  // a closed connection: opened again by the next save
+          return answer(x);
+        }
+        var st = tx.objectStore(m.store);
+        tx.oncomplete = function () { answer(null); };
+        tx.onerror = function (ev) { ev.preventDefault(); };
+        tx.onabort = function () { answer(tx.error || new Error('transaction aborted')); };
+        m.puts.forEach(function (p) { st.put(p[1], p[0]); });
+        m.removes.forEach(function (k) { st.delete(k); });
+        if (m.full) {
+          st.getAllKeys().onsuccess = function (ev) {
+            ev.target.result.forEach(function (k) { if (!m.keep[k]) st.delete(k); });
+          };
+        }
+      });
+    };
+  }
+  function writer() {
+    if (worker || workerFailed) return worker;
+    try {
+      var url = URL.createObjectURL(new Blob(['(' + saveWorker.toString() + ')()'], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      worker.onmessage = function (e) {
+        var call = workerCalls[e.data.id];
+        delete workerCalls[e.data.id];
+        if (call) call(e.data.error ? new Error(e.data.error) : null, e.data.at - performance.timeOrigin);
+      };
+      worker.onerror = function (e) {
+        // A worker that cannot run: this save and the rest on the page's own thread.
+        console.warn('unveil: saving on the page\'s thread: ' + (e.message || 'the save worker failed'));
+        e.preventDefault();
+        workerFailed = true;
+        worker = null;
+        var calls = workerCalls;
+        workerCalls = {};
+        for (var id in calls) calls[id](new Error('the save worker failed'));
+      };
+    } catch (e) {
+      console.warn('unveil: saving on the page\'s thread: ' + e.message);
+      workerFailed = true;
+      worker = null;
+    }
+    return worker;
+  }
+  function putInWorker(paths, full, done) {
+    var m = { id: ++workerNext, db: '/save', version: IDBFS.DB_VERSION, store: IDBFS.DB_STORE_NAME,
+      puts: [], removes: [], full: full, keep: {} };
+    for (var i = 0; i < paths.length; i++) {
+      var p = paths[i], entry = null, failed = null;
+      if (!FS.analyzePath(p).exists) { m.removes.push(p); continue; }
+      IDBFS.loadLocalEntry(p, function (e, got) { failed = e; entry = got; });  // answers at once
+      if (failed) return done(failed);
+      // The worker gets a copy: the program may write the file again before it is stored.
+      if (entry.contents) {
+        entry.contents = entry.contents.slice();
+        stats.bytes += entry.contents.byteLength;
+      }
+      m.puts.push([p, entry]);
+      m.keep[p] = true;
+    }
+    workerCalls[m.id] = done;
+    stats.inWorker++;
+    worker.postMessage(m);
   }
   function quickSave(done) { put([Module.UTF8ToString(Module._unveil_prefs_changes_path())], false, done); }
   function fullSave(done) { put(files('/save', []), true, done); }
@@ -243,8 +338,10 @@
     }
   }
   // Called by the game when it has decided its language (at each start and after a change):
-  // `faces` (one a line) start on their way now, and the language is kept for the next start.
+  // `faces` (one a line) start on their way now, the page's own texts follow it, and the
+  // language is kept for the next start.
   Module.prepareFaces = function (code, faces) {
+    if (Module.pageLanguage) Module.pageLanguage(code);
     (faces || '').split('\n').forEach(function (f) { if (f) Module.fetchFace(f); });
     var known = null;
     try { known = new TextDecoder().decode(FS.readFile(hintFile)); } catch (e) {}
@@ -259,6 +356,7 @@
   };
   // Once the saved data is read: the faces of the language the game will start in.
   Module.fetchStartFaces = function () {
+    if (Module.pageLanguage) Module.pageLanguage(startLanguage());
     var code = cjkCode(startLanguage());
     if (!code) return;
     languageFaces(code).forEach(function (file) {
