@@ -6,46 +6,18 @@
 
 #include <cmath>
 
-#include "engine/device/sdl_events.h"
 #include "hud/hint_sideways.h"
 #include "player/pointer.h"
 #include "ui/ui_fixture.h"
+#include "support/sdl_input.h"
 
 namespace unveil::testing {
 namespace {
 
-class HintSidewaysTest : public ScreensTest {
+class HintSidewaysTest : public WithSdlEvents<ScreensTest> {
  protected:
-  void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    ScreensTest::TearDown();
-  }
-  static void mouse(Uint32 type, vec2 px) {
-    SDL_Event e{};
-    e.type = type;
-    const int x = static_cast<int>(px.x), y = static_cast<int>(1280 - px.y);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      pump_sdl_events({}, {720, 1280, 720, 1280});
-      World::get().frame(kFrame);
-    }
-  }
+  static void mouse(Uint32 type, vec2 px) { push_mouse(type, px, 1280); }
+  static void frames(int n) { sdl_frames(n); }
   bool shown() {
     Object* o = control("game", "hint_sideways");
     return o && o->active_in_hierarchy();

@@ -2,37 +2,17 @@
 // launch, and after a scene reload (a language change), with the run started by a real click.
 #include <SDL.h>
 
-#include "engine/device/sdl_events.h"
 #include "hud/stageBar.h"
 #include "ui/ui_fixture.h"
+#include "support/sdl_input.h"
 
 namespace unveil::testing {
 namespace {
 
-class StageBarLaunchTest : public ScreensTest {
+class StageBarLaunchTest : public WithSdlEvents<ScreensTest> {
  protected:
-  void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    ScreensTest::TearDown();
-  }
-  static void click(Uint32 type, vec2 px) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(px.x);
-    e.button.y = static_cast<int>(1280 - px.y);
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void frame() {
-    pump_sdl_events({}, {720, 1280, 720, 1280});
-    World::get().frame(kFrame);
-  }
+  static void click(Uint32 type, vec2 px) { push_mouse(type, px, 1280); }
+  static void frame() { sdl_frames(1); }
   /// A click on the open field of the main screen, which starts a run.
   void tap_to_play() {
     click(SDL_MOUSEBUTTONDOWN, open_field());

@@ -7,26 +7,22 @@
 #include <vector>
 
 #include "engine/core/install.h"
-#include "engine/device/sdl_events.h"
 #include "engine/headless/headless_device.h"
 #include "player/blade_fixture.h"
+#include "support/sdl_input.h"
 
 namespace unveil::testing {
 namespace {
 
-class AimDragTest : public BladeTest {
+class AimDragTest : public WithSdlEvents<BladeTest> {
  protected:
   void SetUp() override {
-    BladeTest::SetUp();
+    WithSdlEvents::SetUp();
     install_device(&dev);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     install_device(nullptr);
-    BladeTest::TearDown();
+    WithSdlEvents::TearDown();
   }
 
   /// The screen: `w` x `h` drawable pixels shown in a window of `w / dpr` x `h / dpr` points.
@@ -35,15 +31,7 @@ class AimDragTest : public BladeTest {
     space = {w, h, static_cast<int>(std::lround(w / dpr)), static_cast<int>(std::lround(h / dpr))};
   }
   /// A finger at a share of the screen (origin bottom-left), as SDL gives touches.
-  void finger(Uint32 type, vec2 share) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 5;
-    e.tfinger.x = share.x;
-    e.tfinger.y = 1.0f - share.y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  static void finger(Uint32 type, vec2 share) { push_finger(type, 5, share, 1, 1); }
   /// The mouse at a share of the screen, in window points as SDL gives them.
   void mouse(Uint32 type, vec2 share) {
     SDL_Event e{};
@@ -66,10 +54,7 @@ class AimDragTest : public BladeTest {
     TearDown();
     SetUp();
   }
-  void frame(float dt = kFrame) {
-    pump_sdl_events({}, space);
-    World::get().frame(dt);
-  }
+  void frame(float dt = kFrame) { sdl_frames(1, space, dt); }
 
   /// Presses at `from` and drags by `by` (shares of the screen) in even steps over `seconds` at
   /// frames of `dt`; the blade's move from the press to the end.

@@ -5,41 +5,18 @@
 
 #include <cmath>
 
-#include "engine/device/sdl_events.h"
 #include "player/blade_fixture.h"
 #include "player/rowGuide.h"
+#include "support/sdl_input.h"
 
 namespace unveil::testing {
 namespace {
 
-class RowGuideReachTest : public BladeTest {
+class RowGuideReachTest : public WithSdlEvents<BladeTest> {
  protected:
-  void SetUp() override {
-    BladeTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    BladeTest::TearDown();
-  }
   /// The finger at `px` (reference pixels of the 720 x 1280 screen, origin bottom-left).
-  void touch(Uint32 type, vec2 px) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 5;
-    e.tfinger.x = px.x / 720;
-    e.tfinger.y = 1.0f - px.y / 1280;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      pump_sdl_events({}, {720, 1280, 720, 1280});
-      World::get().frame(kFrame);
-    }
-  }
+  static void touch(Uint32 type, vec2 px) { push_finger(type, 5, px, 720, 1280); }
+  static void frames(int n) { sdl_frames(n); }
   /// Moves the held finger by `by` in steps of at most 20 pixels a frame.
   void move(vec2 by) {
     const int n = static_cast<int>(std::ceil(std::max(std::fabs(by.x), std::fabs(by.y)) / 20)) + 1;

@@ -5,58 +5,27 @@
 #include <vector>
 
 #include "engine/core/input_state.h"
-#include "engine/device/sdl_events.h"
 #include "engine/ui/event_system.h"
 #include "player/blade_fixture.h"
 #include "ui/androidEscapeBase.h"
 #include "ui/ui_pointerState.h"
+#include "support/sdl_input.h"
 
 namespace unveil::testing {
 namespace {
 
-class TouchTest : public BladeTest {
+class TouchTest : public WithSdlEvents<BladeTest> {
  protected:
   static constexpr int kW = 720, kH = 1280;  // the headless screen, in pixels
 
-  void SetUp() override {
-    BladeTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    BladeTest::TearDown();
-  }
 
   /// A finger event at a pixel of the screen (origin bottom-left), as SDL gives it: shares of the window.
   static void finger(Uint32 type, SDL_FingerID id, vec2 px, SDL_TouchID device = 1) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = device;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = px.x / kW;
-    e.tfinger.y = 1.0f - px.y / kH;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    push_finger(type, id, px, kW, kH, device);
   }
   /// A left-button or motion event of the mouse at a pixel; `which` SDL_TOUCH_MOUSEID marks one SDL
   /// made from a touch.
-  static void mouse(Uint32 type, vec2 px, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    const int x = static_cast<int>(px.x), y = static_cast<int>(static_cast<float>(kH) - px.y);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.which = which;
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.which = which;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  static void mouse(Uint32 type, vec2 px, Uint32 which = 0) { push_mouse(type, px, kH, which); }
   static void focus_lost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -64,12 +33,7 @@ class TouchTest : public BladeTest {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   /// One frame of the window's loop: SDL's queue drained, then the world stepped.
-  void frame(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      pump_sdl_events({}, {kW, kH, kW, kH});
-      World::get().frame(kFrame);
-    }
-  }
+  static void frame(int n = 1) { sdl_frames(n, {kW, kH, kW, kH}); }
 
   /// The blade's track over a drag of whole-pixel steps, after a press at kPlay. `press`,
   /// `move` and `lift` send the primary pointer's events; `extra` runs before each frame's pump.

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/device/sdl_events.h"
 #include "platform/math.h"
+#include "engine/core/world.h"
 
 namespace unveil::testing {
 
@@ -37,5 +39,29 @@ inline void push_mouse(Uint32 type, vec2 px, int h, Uint32 which = 0) {
   }
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
+
+/// A fixture on `Base` whose tests have SDL's event queue up and empty, with frames of the window's
+/// loop: SDL's queue drained into the game's input, then the world stepped.
+template <class Base>
+class WithSdlEvents : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    Base::TearDown();
+  }
+  /// `n` frames of `dt` on a window of `space` (by default the 720 x 1280 screen at one pixel per point).
+  static void sdl_frames(int n, const InputSpace& space = {720, 1280, 720, 1280}, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) {
+      pump_sdl_events({}, space);
+      World::get().frame(dt);
+    }
+  }
+};
 
 }  // namespace unveil::testing

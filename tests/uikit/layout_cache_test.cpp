@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/device/sdl_events.h"
 #include "engine/ui/ui_tree.h"
 #include "support/sdl_input.h"
 #include "uikit/uikit_fixture.h"
@@ -82,26 +81,13 @@ TEST_F(UiTest, AHitTestSeesAControlMadeOrDestroyedJustBeforeIt) {
 }
 
 enum class By { mouse, touch };
-class LayoutCachePressTest : public UiTest, public ::testing::WithParamInterface<By> {
+class LayoutCachePressTest : public WithSdlEvents<UiTest>, public ::testing::WithParamInterface<By> {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    UiTest::TearDown();
-  }
   void press(bool down, vec2 px) {
     if (GetParam() == By::mouse) push_mouse(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, px, kH);
     else push_finger(down ? SDL_FINGERDOWN : SDL_FINGERUP, 5, px, kW, kH);
   }
-  void frame() {
-    pump_sdl_events({}, {kW, kH, kW, kH});
-    World::get().frame(1.0f / 60);
-  }
+  static void frame() { sdl_frames(1, {kW, kH, kW, kH}); }
 };
 
 TEST_P(LayoutCachePressTest, APressLandsOnAButtonMovedOrShownEarlierInItsFrame) {
