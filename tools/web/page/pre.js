@@ -61,6 +61,23 @@
     });
     return out;
   }
+  // What IndexedDB holds of each file, as the last finished save put it: a full save leaves out a
+  // file whose bytes are the same (the games kit's store, the language hint), so it writes what
+  // changed. Compared by content: a file's time is only to the millisecond.
+  var stored = {};
+  function same(p, contents) {
+    var had = stored[p];
+    if (!had || !contents || had.length !== contents.length) return false;
+    for (var i = 0; i < had.length; i++) if (had[i] !== contents[i]) return false;
+    return true;
+  }
+  // `done` for a save that sent `sent` (path -> bytes, or null for a removal): kept once it lands.
+  function keeping(sent, done) {
+    return function (err, at) {
+      if (!err) for (var p in sent) { if (sent[p]) stored[p] = sent[p]; else delete stored[p]; }
+      done(err, at);
+    };
+  }
   function put(paths, full, done) {
     if (writer()) return putInWorker(paths, full, done);
     IDBFS.getDB('/save', function (err, db) {
@@ -74,15 +91,22 @@
       var st = tx.objectStore(IDBFS.DB_STORE_NAME);
       tx.oncomplete = function () { done(null); };
       tx.onerror = function (e) { e.preventDefault(); done(tx.error || new Error('transaction failed')); };
-      var here = {};
+      var here = {}, sent = {};
       paths.forEach(function (p) {
-        if (!FS.analyzePath(p).exists) { IDBFS.removeRemoteEntry(st, p, function () {}); return; }
+        if (!FS.analyzePath(p).exists) {
+          sent[p] = null;
+          IDBFS.removeRemoteEntry(st, p, function () {});
+          return;
+        }
         here[p] = true;
         IDBFS.loadLocalEntry(p, function (e, entry) {
           if (e) return tx.abort();
+          if (full && same(p, entry.contents)) return;
+          if (entry.contents) sent[p] = entry.contents.slice();
           IDBFS.storeRemoteEntry(st, p, entry, function () {});
         });
       });
+      done = keeping(sent, done);
       if (full) {
         st.getAllKeys().onsuccess = function (e) {
           e.target.result.forEach(function (k) { if (!here[k]) IDBFS.removeRemoteEntry(st, k, function () {}); });
@@ -167,20 +191,23 @@
   function putInWorker(paths, full, done) {
     var m = { id: ++workerNext, db: '/save', version: IDBFS.DB_VERSION, store: IDBFS.DB_STORE_NAME,
       puts: [], removes: [], full: full, keep: {} };
+    var sent = {};
     for (var i = 0; i < paths.length; i++) {
       var p = paths[i], entry = null, failed = null;
-      if (!FS.analyzePath(p).exists) { m.removes.push(p); continue; }
+      if (!FS.analyzePath(p).exists) { m.removes.push(p); sent[p] = null; continue; }
       IDBFS.loadLocalEntry(p, function (e, got) { failed = e; entry = got; });  // answers at once
       if (failed) return done(failed);
+      m.keep[p] = true;
+      if (full && same(p, entry.contents)) continue;
       // The worker gets a copy: the program may write the file again before it is stored.
       if (entry.contents) {
         entry.contents = entry.contents.slice();
         stats.bytes += entry.contents.byteLength;
+        sent[p] = entry.contents;
       }
       m.puts.push([p, entry]);
-      m.keep[p] = true;
     }
-    workerCalls[m.id] = done;
+    workerCalls[m.id] = keeping(sent, done);
     stats.inWorker++;
     worker.postMessage(m);
   }
