@@ -16,22 +16,13 @@ namespace {
 struct Guarded { std::string_view screen, name; };
 constexpr Guarded kGuarded[] = {{"game", "tx_score"}, {"game", "stage"}, {"game", "chips"},
                                 {"clear", "title"},  {"clear", "sub"}};
-
-Object* find_in(Object* root, std::string_view name) {
-  if (!root) return nullptr;
-  for (size_t i = 0; i < root->child_count(); ++i) {
-    Object* c = root->child(i);
-    if (c->name() == name) return c;
-    if (Object* d = find_in(c, name)) return d;
-  }
-  return nullptr;
-}
 }  // namespace
 
 float statue_frame::hud_bottom() {
   float lowest = static_cast<float>(device().screen_height());
   for (const Guarded& g : kGuarded) {
-    Object* o = find_in(ui_manager::getGbj(g.screen), g.name);
+    Object* screen = ui_manager::getGbj(g.screen);
+    Object* o = screen ? screen->find_descendant(g.name) : nullptr;
     if (!o || !o->active_in_hierarchy()) continue;
     if (auto* rt = o->get_component<rect_transform>()) {
       const Rect r = rt->screen_rect();

@@ -215,6 +215,8 @@ class Object final : public Handled {
   Object* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   /// First direct child of that exact name, active or not; null when none.
   Object* find_child(std::string_view child_name) const;
+  /// First object of that exact name below this one, depth first, active or not; null when none.
+  Object* find_descendant(std::string_view name) const;
   /// Moves this object under `new_parent` (null: to the scene root), keeping its world pose when
   /// `keep_world` is set. A template object cannot move into the scene or back.
   void set_parent(Object* new_parent, bool keep_world = true);

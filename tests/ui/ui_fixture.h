@@ -20,15 +20,7 @@ class ScreensTest : public GameSceneTest {
   }
 
   /// The first object named `name` under `root`, depth first, inactive ones included.
-  static Object* find_in(Object* root, std::string_view name) {
-    if (!root) return nullptr;
-    for (size_t i = 0; i < root->child_count(); ++i) {
-      Object* c = root->child(i);
-      if (c->name() == name) return c;
-      if (Object* d = find_in(c, name)) return d;
-    }
-    return nullptr;
-  }
+  static Object* find_in(Object* root, std::string_view name) { return root ? root->find_descendant(name) : nullptr; }
   /// A control of a screen, by screen path and name.
   static Object* control(std::string_view screen, std::string_view name) {
     return find_in(ui_manager::getGbj(screen), name);

@@ -26,6 +26,14 @@ Object* Object::find_child(std::string_view child_name) const {
   return nullptr;
 }
 
+Object* Object::find_descendant(std::string_view name) const {
+  for (auto& ch : children_) {
+    if (ch->name_ == name) return ch.get();
+    if (Object* d = ch->find_descendant(name)) return d;
+  }
+  return nullptr;
+}
+
 void Object::set_parent(Object* new_parent, bool keep_world) {
   if (new_parent == parent_) return;
   if (new_parent && new_parent->is_template_ != is_template_) {
