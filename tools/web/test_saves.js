@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
-const { report } = require('./browser');
+const { report, waitFor } = require('./browser');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const kills = Number(process.argv[3] || process.env.UNVEIL_SAVE_KILLS || 20);
@@ -33,24 +33,6 @@ async function launch(profile, url) {
   await page.setViewport({ width: 200, height: 360, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.goto(url, { waitUntil: 'load' });
   return { browser, page };
-}
-
-/// Reports until `test` holds, one per frame at most: waits on the page's own progress.
-async function until(page, what, test) {
-  // Only a page that draws no frame at all for the shared guard's time has failed.
-  const guard = 1000 * Number(process.env.UNVEIL_WEB_STALL_SECONDS || 300);
-  let last = null, since = Date.now();
-  for (;;) {
-    const r = await report(page);
-    if (r && test(r)) return r;
-    if (r && last && r.frames === last.frames) {
-      if (Date.now() - since > guard) throw new Error(`the page stopped before ${what}: ${JSON.stringify(r)}`);
-    } else {
-      since = Date.now();
-    }
-    last = r;
-    await new Promise((res) => setTimeout(res, 50));
-  }
 }
 
 async function saveStats(page) {
@@ -78,7 +60,7 @@ function percentile(v, p) {
       // Every other round clears stages quickly, so kills land near clears too.
       const url = base + (k % 2 ? '?cheat-clear=8' : '?autoplay&seed=' + (k + 1));
       const { browser, page } = await launch(profile, url);
-      const first = await until(page, 'the game', (r) => r.bestStage !== undefined && r.frames > 2);
+      const first = await waitFor(page, 'the game', (r) => r.bestStage !== undefined && r.frames > 2, Infinity);
       if (first.bestStage < known.bestStage || first.bestScore < known.bestScore) {
         failures.push(`round ${k}: relaunched at stage ${first.bestStage} / score ${first.bestScore}, ` +
           `but stage ${known.bestStage} / score ${known.bestScore} had been saved`);
@@ -106,7 +88,7 @@ function percentile(v, p) {
       // What must survive: everything the page showed before the last change a finished save covers.
       const due = history.filter((h) => h.asked <= covered).pop() || history[0];
       const { browser: b2, page: p2 } = await launch(profile, base);
-      const back = await until(p2, 'the relaunched game', (r) => r.bestStage !== undefined && r.frames > 2);
+      const back = await waitFor(p2, 'the relaunched game', (r) => r.bestStage !== undefined && r.frames > 2, Infinity);
       await b2.close();
       if (back.bestStage < due.stage) failures.push(`round ${k}: a cleared stage was lost: ${due.stage} -> ${back.bestStage}`);
       if (back.bestScore < due.score) failures.push(`round ${k}: score ${due.score}, saved ${Math.round(killedAt - due.t)} ms before the kill, came back as ${back.bestScore}`);
